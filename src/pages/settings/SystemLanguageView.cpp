@@ -1,0 +1,52 @@
+#include "SystemLanguageView.h"
+
+#include "HRVLocalizedString.h"
+#include "KeyValueStore.h"
+#include "KitAppearance.h"
+#include "NotificationCenter.h"
+#include "NotificationNames.h"
+#include "QXLabel.h"
+#include "QXLanguageManager.h"
+#include "QXPopUpButton.h"
+#include "QXUserInfoData.h"
+
+SystemLanguageView::SystemLanguageView(const PageContext &context, QWidget *parent)
+    : QXBaseView(parent), m_context(context)
+{
+    configUI();
+    configTitle();
+}
+
+void SystemLanguageView::configUI()
+{
+    m_titleLabel = new QXLabel(this);
+    m_titleLabel->setFont(qxSystemFont(20));
+    m_titleLabel->setTextColor(QColor(38, 12, 12));
+    m_titleLabel->setGeometry(0, 0, 300, 27);
+    m_popUpButton = new QXPopUpButton(this);
+    m_popUpButton->setObjectName(QStringLiteral("languagePopUp"));
+    m_popUpButton->setGeometry(8, 27 + 30, 222, 34);
+    // A store written by an older version may hold an index past the list: entry 0.
+    const quint64 stored = m_context.languages.uiLanguageIndex();
+    m_popUpButton->setItemsArr(m_context.languages.readUiLanguageNameList());
+    m_popUpButton->setSelectIndex(stored < quint64(QXLanguageManager::kUiLanguageCount) ? int(stored) : 0);
+    m_popUpButton->setSelectBlock([this](int index) { selectLanguage(index); });
+}
+
+void SystemLanguageView::configTitle()
+{
+    m_titleLabel->setText(hrvAppLocalizedString(QStringLiteral("系统语言设置")));
+    // setItemsArr keeps the entry shown: the one picked here last
+    m_popUpButton->setItemsArr(m_context.languages.readUiLanguageNameList());
+}
+
+void SystemLanguageView::selectLanguage(int index)
+{
+    if (index < 0 || index >= QXLanguageManager::kUiLanguageCount)
+        return;
+    m_context.languages.setUiLanguageIndex(quint64(index));
+    m_context.languages.shouldRefreshData();
+    m_context.notifications.post(QString::fromLatin1(qx::notify::kUpdateTitleNotification));
+    if (m_context.state.productCode() == QLatin1String("114"))
+        m_context.store.setValue(QStringLiteral("isManualSelect_114"), true);
+}
