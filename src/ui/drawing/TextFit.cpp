@@ -3,6 +3,8 @@
 #include <QFontMetricsF>
 #include <QWidget>
 
+#include <algorithm>
+
 namespace textfit {
 
 namespace {
@@ -28,6 +30,37 @@ template <typename Fits> QFont largestFitting(const QFont &font, Fits fits)
     return smaller;
 }
 } // namespace
+
+int readableFloorPx(const QString &text)
+{
+    int floor = 0;
+    for (const QChar ch : text) {
+        int px = 0;
+        switch (ch.script()) {
+        case QChar::Script_Thai:
+            px = 12;
+            break;
+        case QChar::Script_Arabic:
+        case QChar::Script_Han:
+        case QChar::Script_Hiragana:
+        case QChar::Script_Katakana:
+        case QChar::Script_Hangul:
+            px = 10;
+            break;
+        case QChar::Script_Latin:
+        case QChar::Script_Cyrillic:
+        case QChar::Script_Greek:
+            px = 9;
+            break;
+        default:
+            break;
+        }
+        floor = std::max(floor, px);
+        if (floor == 12)
+            break;
+    }
+    return floor;
+}
 
 QFont fitted(const QFont &font, const QString &text, qreal width)
 {
