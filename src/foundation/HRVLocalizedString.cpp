@@ -119,6 +119,17 @@ QString HRVLocalizedString::localizedString(const QString &key, quint64 uiLangua
     return lookUp(folderForLocaleNames(QLocale().uiLanguages()), key);
 }
 
+QString HRVLocalizedString::folderInUse()
+{
+    const QXLanguageManager *languages = InstalledInstance<QXLanguageManager>::installed();
+    QString folder;
+    if (languages) {
+        const quint64 index = languages->uiLanguageIndex();
+        folder = index < kFolders.size() ? folderForIndex(index) : folderForLocaleNames(QLocale().uiLanguages());
+    }
+    return folder.isEmpty() ? QStringLiteral("zh-Hans") : folder;
+}
+
 QString HRVLocalizedString::folderForIndex(quint64 uiLanguageIndex)
 {
     return uiLanguageIndex < kFolders.size() ? QString::fromLatin1(kFolders[uiLanguageIndex]) : QString();

@@ -22,6 +22,10 @@ public:
     // language; 18 or more follow the language of the desktop session.
     static QString localizedString(const QString &key, quint64 uiLanguageIndex);
 
+    // The folder of the table hrvAppLocalizedString reads now, which is also the
+    // language's tag ("de", "zh-Hant"); "zh-Hans" while the keys come back as they are.
+    static QString folderInUse();
+
     // Folder name of the table for an index ("zh-Hans", "en", ...); empty beyond 17.
     static QString folderForIndex(quint64 uiLanguageIndex);
     // The first of the session's preferred languages ("en-US", "zh-Hant-TW", ...) that

@@ -1,10 +1,13 @@
 // The AI page's addresses, the scripts handed to it and the messages it posts back.
+#include "HRVLocalizedString.h"
+#include "ScopedUserInfoData.h"
 #include "aiweb/AiMessageHandler.h"
 #include "aiweb/AiPageUrlBuilder.h"
 #include "aiweb/AiScriptBuilder.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QUrlQuery>
 
 #include <gtest/gtest.h>
 
@@ -126,7 +129,33 @@ TEST(Ast3PageUrl, MakersPageByLanguageConfigAndSecondService)
 
     const AiPage resource = choosePage(input("100"), testHosts());
     EXPECT_EQ(resource.kind, AiPage::Kind::Resource);
-    EXPECT_EQ(resource.url(), QUrl("qrc:/ai/chrome.html"));
+    EXPECT_EQ(resource.url().adjusted(QUrl::RemoveQuery), QUrl("qrc:/ai/chrome.html"));
+}
+
+// The application's own page is told the interface language's texts, tag and direction.
+TEST(LegibleAiPage, TheOwnPagesAddressCarriesTheInterfaceLanguagesTexts)
+{
+    ScopedUserInfoData state;
+    const struct {
+        quint64 language;
+        QString tag, dir, title;
+    } rows[] = {
+        {6, "ar", "rtl", "مساعد الذكاء الاصطناعي"},
+        {7, "de", "ltr", "KI-Assistent"},
+    };
+    for (const auto &row : rows) {
+        state.languages().setUiLanguageIndex(row.language);
+        AiPageInput in = input("100");
+        in.resource = AiResourceTexts::current();
+        const QUrl url = choosePage(in, testHosts()).url();
+        const QUrlQuery query(url);
+        EXPECT_EQ(url.adjusted(QUrl::RemoveQuery), QUrl("qrc:/ai/chrome.html"));
+        EXPECT_EQ(query.queryItemValue("lang"), row.tag);
+        EXPECT_EQ(query.queryItemValue("dir"), row.dir);
+        EXPECT_EQ(query.queryItemValue("title", QUrl::FullyDecoded), row.title);
+        EXPECT_EQ(query.queryItemValue("note", QUrl::FullyDecoded),
+                  HRVLocalizedString::localizedString("连接鼠标后，AI助手会在这里打开", row.language));
+    }
 }
 
 // The profile's address is kept as given: its fragment, its escapes and its query.

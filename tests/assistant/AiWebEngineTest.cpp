@@ -1,12 +1,17 @@
 // The AI web window on the real web engine, against pages served locally.
 #include "FakeDesktop.h"
 #include "FakeNeighbours.h"
+#include "HRVLocalizedString.h"
 #include "LocalHttpServer.h"
 #include "ScopedUserInfoData.h"
 #include "aiweb/QXAIWebWindowController.h"
 #include "platform/linux/RemoteAiWebHost.h"
 #include "services/LanguageHooks.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -129,8 +134,52 @@ TEST_F(FinWebEnginePage, TheHelperShowsTheApplicationsOwnPage)
     makeController();
     controller->initSubViews();
     EXPECT_TRUE(QTest::qWaitFor(
-        [&] { return evaluate(QStringLiteral("document.title + '|' + !!document.querySelector('h1')")) == "AI|true"; },
+        [&] {
+            return evaluate(QStringLiteral("document.title + '|' + !!document.querySelector('h1')")) == "AI助手|true";
+        },
         30000));
+}
+
+// That page in the interface language; a text of the tables is shown as text, whatever
+// it holds, and so is an address the page did not come from.
+using LegibleAiPage = Ast3WebEngine;
+
+TEST_F(LegibleAiPage, TheOwnPageReadsInTheInterfaceLanguageAndShowsMarkupAsText)
+{
+    const auto shown = [&] {
+        return evaluate(
+                   QStringLiteral("[document.documentElement.lang, document.documentElement.dir, document.title, "
+                                  "document.getElementById('title').textContent, "
+                                  "document.getElementById('note').textContent, document.images.length].join('|')"))
+            .toString();
+    };
+    const QString note = QStringLiteral("连接鼠标后，AI助手会在这里打开");
+    const auto expect = [&](const QString &page) {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return shown() == page; }, 30000)) << shown().toStdString();
+    };
+    state.languages().setUiLanguageIndex(7);
+    makeController();
+    controller->initSubViews();
+    expect("de|ltr|KI-Assistent|KI-Assistent|" + HRVLocalizedString::localizedString(note, 7) + "|0");
+    state.languages().setUiLanguageIndex(6);
+    controller->refresh();
+    expect("ar|rtl|مساعد الذكاء الاصطناعي|مساعد الذكاء الاصطناعي|" + HRVLocalizedString::localizedString(note, 6)
+           + "|0");
+
+    QTemporaryDir tables;
+    QFile de(tables.filePath("de.json"));
+    ASSERT_TRUE(de.open(QIODevice::WriteOnly));
+    const QString hostile = QStringLiteral("<img src=x onerror=\"document.title='hit'\"> 1+1 &amp;");
+    de.write(QJsonDocument(QJsonObject{{"AI助手", hostile}, {note, "</p><img src=y>"}}).toJson());
+    de.close();
+    HRVLocalizedString::setTableDirectory(tables.path());
+    const auto shippedTables = qScopeGuard([] { HRVLocalizedString::setTableDirectory({}); });
+    state.languages().setUiLanguageIndex(7);
+    controller->refresh();
+    expect("de|ltr|" + hostile + u'|' + hostile + "|</p><img src=y>|0");
+
+    controller->aiWebView()->load(QUrl("qrc:/ai/chrome.html?lang=x%22%3E%3Cb%3E&dir=rtl%22"));
+    expect("zh-Hans|ltr|AI助手|AI助手|" + note + "|0");
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "FakeDesktop.h"
 #include "LocalSpeechServer.h"
 #include "PageWorld.h"
+#include "ScopedUserInfoData.h"
 #include "TempDataRoot.h"
 
 #include "QXBLEMouseCommandManager.h"
@@ -14,6 +15,7 @@
 #include "asr/QXAudioFileTranscription.h"
 #include "asr/QXWebApiAsrService.h"
 #include "controls/QXButton.h"
+#include "controls/QXLabel.h"
 #include "controls/QXTextField.h"
 #include "sqlite/WQSSqliteOperation.h"
 #include "views/RWProgressView.h"
@@ -81,6 +83,26 @@ protected:
     QXTransferAudioModel sent;
     QXTransferAudioView page{deps()};
 };
+
+// The folder line in the interface language down to its comma: a word or a comma
+// written into the code would read the same in every language.
+TEST(LegibleTransferLine, TheFolderLineReadsInTheInterfaceLanguage)
+{
+    const struct {
+        quint64 language;
+        QString line;
+    } rows[] = {
+        {0, "默认存储路径为文档,"},
+        {6, "مكان الحفظ الافتراضي: المستندات،"},
+        {7, "Standardordner: Dokumente,"},
+    };
+    for (const auto &row : rows) {
+        ScopedUserInfoData data;
+        data.languages().setUiLanguageIndex(row.language);
+        QXTransferAudioView page({});
+        EXPECT_EQ(page.defaultPathLabel()->text().toStdString(), row.line.toStdString()) << row.language;
+    }
+}
 
 TEST_F(Cmd6Transfer, ListingKeepsTranscriptsThatExistAndTheRunningJob)
 {

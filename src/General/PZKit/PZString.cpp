@@ -351,15 +351,18 @@ QString secondToStr(qint64 seconds, const std::function<QString(const QString &)
     const QString hours = unit(QStringLiteral("小时"));
     const QString minutes = unit(QStringLiteral("分"));
     const QString secs = unit(QStringLiteral("秒"));
+    QString out;
     if (h >= 1) {
-        QString out = QString::number(h) + hours + QString::number(m) + minutes;
+        out = QString::number(h) + hours + QString::number(m) + minutes;
         if (r >= 1)
             out += QString::number(r) + secs;
-        return out;
+    } else if (m >= 1) {
+        out = r >= 1 ? QString::number(m) + minutes + QString::number(r) + secs : QString::number(m) + minutes;
+    } else {
+        out = QString::number(r) + secs;
     }
-    if (m >= 1)
-        return r >= 1 ? QString::number(m) + minutes + QString::number(r) + secs : QString::number(m) + minutes;
-    return QString::number(r) + secs;
+    // A language that spaces its units gives them blanks on both sides; none is wanted after the last.
+    return out.trimmed();
 }
 
 // --- other text -----------------------------------------------------------------

@@ -1,10 +1,12 @@
 #include "AiPageUrlBuilder.h"
 
+#include "HRVLocalizedString.h"
 #include "PZString.h"
 #include "QXServiceEndpoints.h"
 #include "TextNumber.h"
 
 #include <QCryptographicHash>
+#include <QLocale>
 #include <QStringList>
 
 #include <initializer_list>
@@ -110,7 +112,36 @@ QString makerPage(const AiPageInput &in, const AiPageHosts &hosts)
                                            {"ua", QStringLiteral("IOS")}});
 }
 
+// The resource page's address. Every character but the unreserved ones is escaped:
+// the page reads its query as a form would, where a "+" left as it is reads as a blank.
+QString resourcePage(const AiResourceTexts &texts)
+{
+    QString url = QLatin1String(aiweb::kResourcePage);
+    QChar sep = QLatin1Char('?');
+    const std::pair<const char *, QString> pairs[] = {
+        {"lang", texts.languageTag},
+        {"dir", texts.rightToLeft ? QStringLiteral("rtl") : QStringLiteral("ltr")},
+        {"title", texts.title},
+        {"note", texts.note},
+    };
+    for (const auto &[key, value] : pairs) {
+        url += sep + QLatin1String(key) + QLatin1Char('=') + QString::fromLatin1(QUrl::toPercentEncoding(value));
+        sep = QLatin1Char('&');
+    }
+    return url;
+}
+
 } // namespace
+
+AiResourceTexts AiResourceTexts::current()
+{
+    AiResourceTexts texts;
+    texts.languageTag = HRVLocalizedString::folderInUse();
+    texts.rightToLeft = QLocale(texts.languageTag).textDirection() == Qt::RightToLeft;
+    texts.title = hrvAppLocalizedString(QStringLiteral("AI助手"));
+    texts.note = hrvAppLocalizedString(QStringLiteral("连接鼠标后，AI助手会在这里打开"));
+    return texts;
+}
 
 AiPageHosts AiPageHosts::configured()
 {
@@ -133,7 +164,7 @@ AiPageHosts AiPageHosts::configured()
 
 QUrl AiPage::url() const
 {
-    if (kind == Kind::Resource)
+    if (kind == Kind::Resource && text.isEmpty())
         return QUrl(QString::fromLatin1(aiweb::kResourcePage));
     return QUrl(text, QUrl::TolerantMode);
 }
@@ -193,6 +224,7 @@ AiPage choosePage(const AiPageInput &in, const AiPageHosts &hosts)
                                           {"fallbackLanguage", QStringLiteral("EN_US")}});
     } else {
         page.kind = AiPage::Kind::Resource;
+        page.text = resourcePage(in.resource);
     }
     return page;
 }

@@ -24,6 +24,18 @@ struct AiPageHosts {
     static AiPageHosts configured();
 };
 
+// The texts of the application's own page and the language they are in. The page
+// takes them from its address and shows them as text.
+struct AiResourceTexts {
+    QString languageTag; // the table's language: "de", "zh-Hant", "ar"
+    bool rightToLeft = false;
+    QString title;
+    QString note;
+
+    // In the interface language, from its table.
+    static AiResourceTexts current();
+};
+
 // What the page choice reads of the application state, as text.
 struct AiPageInput {
     QString productCode; // integerValue semantics: " 216x" is 216
@@ -37,13 +49,14 @@ struct AiPageInput {
     bool isConfigAI = false;
     QString appKey;
     QString chipToken;
+    AiResourceTexts resource;
 };
 
 struct AiPage {
     enum class Kind { Partner, Maker, ProfileWebPage, Resource };
     Kind kind = Kind::Resource;
-    // The address as text (partner pages exactly as formatted; the maker's and the
-    // profile's with their values percent-encoded); empty for the resource page.
+    // The address as text (partner pages exactly as formatted; the maker's, the
+    // profile's and the resource page's with their values percent-encoded).
     QString text;
     QUrl url() const;
 };

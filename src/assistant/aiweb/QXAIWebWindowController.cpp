@@ -213,6 +213,7 @@ AiPageInput QXAIWebWindowController::pageInput() const
     in.isConfigAI = s.isConfigAI();
     in.appKey = s.appKey();
     in.chipToken = s.IFlytekChip_token().value_or(QString());
+    in.resource = AiResourceTexts::current();
     return in;
 }
 

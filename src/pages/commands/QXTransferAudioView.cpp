@@ -243,8 +243,10 @@ void QXTransferAudioView::configTitle()
     m_saveAsBtn->setTitle(hrvAppLocalizedString(QStringLiteral("另存为")));
     m_startTransferBtn->setTitle(hrvAppLocalizedString(QStringLiteral("开始转写")));
     m_pathTextField->setPlaceholderText(hrvAppLocalizedString(QStringLiteral("请输入音频路径…")));
-    m_defaultPathLabel->setText(QStringLiteral("%1%2,").arg(hrvAppLocalizedString(QStringLiteral("默认存储路径为")),
-                                                            hrvAppLocalizedString(QStringLiteral("Document"))));
+    // The pause before the save-as button is written as each language writes it ("،" in Arabic, a space in Thai).
+    m_defaultPathLabel->setText(hrvAppLocalizedString(QStringLiteral("%1%2,"))
+                                    .arg(hrvAppLocalizedString(QStringLiteral("默认存储路径为")),
+                                         hrvAppLocalizedString(QStringLiteral("Document"))));
     relayout();
     getTransferList();
 }
