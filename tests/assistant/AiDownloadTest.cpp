@@ -288,3 +288,17 @@ TEST_F(GuardLinkFolder, LinkDownloadsWaitInAFolderOfTheUsersAlone)
     }
     setWriteLogHandler(nullptr);
 }
+
+// A download that failed leaves nothing where it waited, in the links' folder or the data root.
+using EdgeSaveFlow = Ast4SaveFlow;
+
+TEST_F(EdgeSaveFlow, AFailedDownloadLeavesNothingWhereItWaited)
+{
+    for (const bool fromLink : {false, true}) {
+        SCOPED_TRACE(fromLink ? "a link's" : "the page's");
+        const QString path = flow->destination({7, QUrl("https://x.example/f"), "image/png", "p.png", fromLink});
+        write(path, "part");
+        flow->changed({7, platform::IAiWebHost::DownloadUpdate::State::Failed, 4, 9, path, "network gone"});
+        EXPECT_FALSE(QFile::exists(path));
+    }
+}

@@ -4,9 +4,12 @@
 #include "platform/linux/X11WindowOwner.h"
 
 #include <QApplication>
+#include <QCborMap>
 #include <QFileDialog>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
@@ -44,12 +47,13 @@ protected:
         QString lost;
     };
 
-    // A host whose helper names `window` ("own": one it made itself).
+    // A host whose helper names `window` ("own": one it made itself), with `fake`'s settings.
     std::unique_ptr<Hosted> start(const QByteArray &window, int choosers = 0)
     {
         auto hosted = std::make_unique<Hosted>();
         RemoteAiWebHost::Launch launch;
         launch.program = QStringLiteral(QX_FAKE_AIWEB);
+        launch.environment.insert(fake);
         launch.environment.insert(QStringLiteral("QX_FAKE_AIWEB_WINDOW"), QString::fromLatin1(window));
         launch.environment.insert(QStringLiteral("QX_FAKE_AIWEB_CHOOSE"), QString::number(choosers));
         launch.startTimeoutMs = 3000;
@@ -84,6 +88,8 @@ protected:
     {
         (void)QTest::qWaitFor([] { return RemoteAiWebHost::liveHelpers() == 0; }, 10000);
     }
+
+    QProcessEnvironment fake;
 };
 
 TEST_F(WebHelperWindow, OnlyAWindowTheHelperMadeIsTakenIn)
@@ -158,17 +164,56 @@ TEST_F(GuardWebHelper, OneChooserAtATimeTheOthersGetNone)
     EXPECT_EQ(answers, QStringList({"0", "0"}));
 }
 
-// The chooser never answers for a host that has gone.
+// The chooser goes with its host: closed by the host wherever it sits, and the helper
+// told it came to nothing before it is told to quit.
 using FinWebHelper = WebHelperWindow;
 
 TEST_F(FinWebHelper, AChooserOpenWhenItsHostGoesGoesWithIt)
 {
+    QTemporaryDir dir;
+    fake.insert(QStringLiteral("QX_FAKE_AIWEB_RECORD"), dir.filePath(QStringLiteral("heard")));
     auto hosted = start("own", 1);
     QObject test;
     dropLater(*hosted, test);
-    ASSERT_TRUE(QTest::qWaitFor([] { return qobject_cast<QFileDialog *>(QApplication::activeModalWidget()); }, 10000));
+    QPointer<QFileDialog> chooser;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return (chooser = qobject_cast<QFileDialog *>(QApplication::activeModalWidget())) != nullptr; }, 10000));
+    // Held elsewhere, so that the view's end would not take it.
+    QWidget holder;
+    chooser->setParent(&holder, chooser->windowFlags());
     hosted->host.reset();
-    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_TRUE(chooser.isNull());
+    ASSERT_TRUE(QTest::qWaitFor([] { return RemoteAiWebHost::liveHelpers() == 0; }, 10000));
+    QFile heard(dir.filePath(QStringLiteral("heard")));
+    ASSERT_TRUE(heard.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromLatin1(heard.readAll()), "answer 0\nquit\n");
+}
+
+// A page's result or message past the bound is refused before it is converted, and the
+// companion's reader refuses its frame at the length, before the rest of it is in.
+using GuardWebLink = WebHelperWindow;
+
+TEST_F(GuardWebLink, AResultOrMessagePastTheBoundIsRefused)
+{
+    using platform::aiwebwire::kMaxEvent;
+    using platform::aiwebwire::parseHelperEvent;
+    for (const qsizetype size : {kMaxEvent - 64, kMaxEvent + 1}) {
+        SCOPED_TRACE(size);
+        const bool within = size < kMaxEvent;
+        const QString big(size, QLatin1Char('x'));
+        const QCborMap result{{"k", "result"}, {"request", 2}, {"value", big}};
+        const QCborMap message{{"k", "message"}, {"name", "iOS"}, {"json", big}};
+        EXPECT_EQ(parseHelperEvent(result.toCborValue().toCbor()).has_value(), within);
+        EXPECT_EQ(parseHelperEvent(message.toCborValue().toCbor()).has_value(), within);
+        // The fake helper holds back the last byte of a frame past the bound.
+        fake.insert(QStringLiteral("QX_FAKE_AIWEB_RESULT"), QString::number(size));
+        std::optional<QVariant> value;
+        auto hosted = start("own");
+        hosted->host->evaluate(QStringLiteral("big"), [&](const QVariant &v) { value = v; });
+        ASSERT_TRUE(QTest::qWaitFor([&] { return value.has_value(); }, 10000));
+        EXPECT_EQ(value->toString().size(), within ? size : 0);
+        EXPECT_EQ(hosted->lost.isEmpty(), within) << qPrintable(hosted->lost);
+    }
 }
 
 // Where the X server cannot name a window's maker (no X-Resource), what the window says

@@ -107,20 +107,25 @@ TEST(WebLink, StreamIsCutIntoFramesAndAnOverlongLengthEndsIt)
     EXPECT_FALSE(bad.next());
 }
 
-// A page's result or message past the bound is refused before it is converted, and
-// the companion's reader refuses its frame at the length.
-TEST(GuardWebLink, AResultOrMessagePastTheBoundIsRefused)
+// A new window is the user's only when the helper says so.
+TEST(EdgeWebLink, ANewWindowIsTheUsersOnlyWhenTheHelperSaysSo)
 {
-    using platform::aiwebwire::kMaxEvent;
-    for (const qsizetype size : {kMaxEvent - 64, kMaxEvent + 1}) {
-        const QString big(size, QLatin1Char('x'));
-        const QCborMap result{{"k", "result"}, {"request", 2}, {"value", big}};
-        EXPECT_EQ(parseHelperEvent(payload(result)).has_value(), size < kMaxEvent);
-        EXPECT_EQ(parseHelperEvent(payload({{"k", "message"}, {"name", "iOS"}, {"json", big}})).has_value(),
-                  size < kMaxEvent);
-        FrameReader reader(kMaxEvent);
-        reader.append(platform::aiwebwire::frame("result", result));
-        EXPECT_EQ(reader.next().has_value(), size < kMaxEvent);
+    struct Row {
+        const char *what;
+        QCborMap event;
+        bool users;
+    };
+    const Row rows[] = {
+        {"said so", {{"k", "newWindow"}, {"url", "u"}, {"gesture", true}}, true},
+        {"said not", {{"k", "newWindow"}, {"url", "u"}, {"gesture", false}}, false},
+        {"not said", {{"k", "newWindow"}, {"url", "u"}}, false},
+        {"a shown page", {{"k", "shown"}, {"url", "u"}, {"type", "text/html"}, {"gesture", true}}, false},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.what);
+        const auto event = parseHelperEvent(payload(row.event));
+        ASSERT_TRUE(event);
+        EXPECT_EQ(event->userGesture, row.users);
     }
 }
 

@@ -10,6 +10,7 @@
 #include "QXLanguageManager.h"
 #include "ScopedUserInfoData.h"
 #include "StaleTexts.h"
+#include "TempDataRoot.h"
 #include "aiweb/QXAIWebWindowController.h"
 #include "controls/QXButton.h"
 #include "services/LanguageHooks.h"
@@ -205,6 +206,49 @@ TEST_F(GuardAiWindow, ScriptMessagesAreLoggedOnceASecondForEachName)
     page->post("iOS", "{}");
     ASSERT_EQ(logged.size(), 3);
     EXPECT_TRUE(logged.back().endsWith(":iOS:{} (499 more unlogged)")) << qPrintable(logged.back());
+}
+
+// Scripts for a page still loading: the first 64 wait in order, the rest are dropped.
+using EdgeAiWindow = Ast3Window;
+
+TEST_F(EdgeAiWindow, AtMost64ScriptsWaitForThePage)
+{
+    controller->initSubViews();
+    for (int n = 0; n < 100; ++n)
+        controller->callJSFuncion(QStringLiteral("s(%1)").arg(n));
+    page->finish(platform::IAiWebHost::LoadStatus::Succeeded);
+    ASSERT_EQ(page->scripts.size(), 64);
+    EXPECT_EQ(page->scripts.front(), "s(0)");
+    EXPECT_EQ(page->scripts.back(), "s(63)");
+}
+
+// A link's download waits in the user's runtime folder (else the caches), never in the
+// temporary folder every user shares.
+TEST_F(EdgeAiWindow, ALinksDownloadWaitsInAFolderOfTheUsersByDefault)
+{
+    TempDataRoot root;
+    QTemporaryDir runtime;
+    const QByteArray before = qgetenv("XDG_RUNTIME_DIR");
+    for (const QString &folder : {runtime.path(), QString()}) {
+        SCOPED_TRACE(folder.isEmpty() ? "no runtime folder" : "a runtime folder");
+        qputenv("XDG_RUNTIME_DIR", folder.toLocal8Bit());
+        FakeAiWebHost *host = nullptr;
+        QXAIWebWindowController::Deps deps;
+        deps.state = &state.state();
+        deps.makeHost = [&](const platform::AiWebHostOptions &) {
+            auto made = std::make_unique<FakeAiWebHost>();
+            host = made.get();
+            return made;
+        };
+        QXAIWebWindowController window(deps);
+        const QString path =
+            host->callbacks.downloadDestination({1, QUrl("https://x.example/f"), "image/png", "p.png", true});
+        EXPECT_TRUE(path.startsWith((folder.isEmpty() ? DataPaths::cacheRoot() : folder) + '/')) << qPrintable(path);
+    }
+    if (before.isNull())
+        qunsetenv("XDG_RUNTIME_DIR");
+    else
+        qputenv("XDG_RUNTIME_DIR", before);
 }
 
 } // namespace

@@ -17,9 +17,16 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QWebSocket>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -107,6 +114,10 @@ protected:
     }
     QVariant evaluate(const char *script)
     {
+        if (!tool->webWindow()) {
+            ADD_FAILURE() << "the AI window has gone";
+            return {};
+        }
         QVariant result;
         bool done = false;
         tool->webWindow()->aiWebView()->evaluate(QString::fromLatin1(script), [&](const QVariant &v) {
@@ -401,6 +412,135 @@ TEST_F(GuardWebEngine, AChooserOpenWhenTheHelperOrItsRendererDiesGoesWithTheWind
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
         EXPECT_TRUE(helpersGone());
     }
+}
+
+// What a hostile page can make of the helper: results and messages past the bound,
+// windows it opens by itself, and the mark the helper puts on the user's link clicks.
+using EdgeWebEngine = Ast4WebEngine;
+
+TEST_F(EdgeWebEngine, AResultOrMessagePastTheBoundLeavesTheHelperRunning)
+{
+    showPage();
+    for (const char *script : {"'x'.repeat(1 << 21)", "window.webkit.messageHandlers.iOS.postMessage({action: "
+                                                      "'copyToClipboard', text: 'x'.repeat(1 << 21)}); 1"}) {
+        SCOPED_TRACE(script);
+        EXPECT_LT(evaluate(script).toString().size(), 1 << 20);
+        evaluate("window.webkit.messageHandlers.iOS.postMessage({action: 'copyToClipboard', text: 'next'}); 1");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return clipboard.text() == "next" || !tool->webWindow(); }, 10000));
+        ASSERT_TRUE(tool->webWindow());
+        clipboard.setText({});
+    }
+}
+
+TEST_F(EdgeWebEngine, AWindowThePageOpensByItselfIsNotTheUsers)
+{
+    showPage();
+    evaluate("window.open('https://z.example/'); 1");
+    QTest::qWait(300);
+    click("w");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !workspace.opened.empty(); }, 10000));
+    QTest::qWait(300);
+    EXPECT_EQ(workspace.opened, std::vector<QUrl>{QUrl("https://y.example/")})
+        << qPrintable(workspace.opened.front().toString());
+}
+
+// A page that replaces window.prompt hears nothing of the user's click, which still
+// becomes the link's download.
+TEST_F(EdgeWebEngine, APageThatReplacesPromptNeitherHearsTheUsersClickNorStopsIt)
+{
+    showPage();
+    evaluate("window.heard = []; window.prompt = function (m, v) { window.heard.push(m); return null; }; 1");
+    click("h");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !files.asked.empty(); }, 15000));
+    EXPECT_EQ(evaluate("window.heard.length").toInt(), 0);
+}
+
+// A click the page kept from navigating marks its link for a moment only: the page's
+// own navigation there later is shown, not taken for the user's.
+TEST_F(EdgeWebEngine, AClickThePageKeptFromNavigatingMarksItsLinkForAMomentOnly)
+{
+    showPage();
+    evaluate("window.kept = 0; document.getElementById('h').addEventListener('click', function (e) { if "
+             "(e.isTrusted) { e.preventDefault(); ++window.kept; } }); 1");
+    for (const int laterMs : {0, 2500}) {
+        SCOPED_TRACE(laterMs);
+        const int kept = evaluate("window.kept").toInt();
+        click("h");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return evaluate("window.kept").toInt() > kept; }, 10000));
+        QTest::qWait(laterMs);
+        evaluate("document.getElementById('h').click(); 1");
+        if (laterMs == 0) {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return files.asked.size() == 1; }, 15000));
+            files.answer(std::nullopt);
+        } else {
+            EXPECT_TRUE(
+                QTest::qWaitFor([&] { return evaluate("location.pathname").toString() == "/other.html"; }, 15000));
+            EXPECT_EQ(files.asked.size(), 1u);
+        }
+    }
+}
+
+// The scripts of the helper's page that run in a world of their own and call prompt,
+// as the engine's debugger on `port` of this machine lists them.
+QStringList promptingScriptsOfOwnWorlds(quint16 port)
+{
+    QNetworkAccessManager net;
+    QNetworkReply *targets = net.get(QNetworkRequest(QUrl(QStringLiteral("http://127.0.0.1:%1/json/list").arg(port))));
+    if (!QTest::qWaitFor([&] { return targets->isFinished(); }, 10000))
+        return {};
+    QWebSocket debugger;
+    for (const QJsonValue &t : QJsonDocument::fromJson(targets->readAll()).array())
+        if (t["type"] == "page")
+            debugger.open(QUrl(t["webSocketDebuggerUrl"].toString()));
+    std::vector<QJsonObject> parsed;
+    std::map<int, QJsonObject> answers;
+    QObject::connect(&debugger, &QWebSocket::textMessageReceived, [&](const QString &text) {
+        const QJsonObject m = QJsonDocument::fromJson(text.toUtf8()).object();
+        if (m["method"] == "Debugger.scriptParsed")
+            parsed.push_back(m["params"].toObject());
+        else if (m.contains("id"))
+            answers[m["id"].toInt()] = m["result"].toObject();
+    });
+    const auto call = [&](const char *method, const QJsonObject &params) {
+        const int id = int(answers.size() + 1);
+        debugger.sendTextMessage(
+            QString::fromUtf8(QJsonDocument(QJsonObject{{"id", id}, {"method", method}, {"params", params}}).toJson()));
+        (void)QTest::qWaitFor([&] { return answers.count(id) != 0; }, 10000);
+        return answers[id];
+    };
+    if (!QTest::qWaitFor([&] { return debugger.state() == QAbstractSocket::ConnectedState; }, 10000))
+        return {};
+    call("Debugger.enable", {});
+    QStringList out;
+    for (const QJsonObject &script : parsed) {
+        const QString source =
+            call("Debugger.getScriptSource", {{"scriptId", script["scriptId"]}})["scriptSource"].toString();
+        if (!script["executionContextAuxData"]["isDefault"].toBool() && source.contains("prompt("))
+            out << source;
+    }
+    return out;
+}
+
+// The helper marks the user's link clicks in a world of its own with a text no page
+// can know: a new one with every helper.
+TEST_F(EdgeWebEngine, TheLinkMarkIsTheHelpersOwnAndNewWithEachHelper)
+{
+    QStringList marks;
+    for (int run = 0; run < 2; ++run) {
+        QTcpServer free;
+        ASSERT_TRUE(free.listen(QHostAddress::LocalHost));
+        const quint16 port = free.serverPort();
+        free.close();
+        qputenv("QTWEBENGINE_REMOTE_DEBUGGING", QByteArray("127.0.0.1:") + QByteArray::number(port));
+        showPage();
+        qunsetenv("QTWEBENGINE_REMOTE_DEBUGGING");
+        const QStringList found = promptingScriptsOfOwnWorlds(port);
+        ASSERT_EQ(found.size(), 1);
+        marks << found;
+        tool->webWindow()->window()->close();
+        ASSERT_TRUE(helpersGone());
+    }
+    EXPECT_TRUE(marks[0] != marks[1]) << "the same twice: " << qPrintable(marks[0]);
 }
 
 } // namespace

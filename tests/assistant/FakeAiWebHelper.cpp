@@ -4,12 +4,16 @@
 // a number names that window whoever made it. A script is answered with 1, and a
 // finished load follows in the same write. QX_FAKE_AIWEB_CHOOSE asks for the file
 // chooser that many times at once after hello; each answer comes back as a script
-// message "answer" whose body is the number of files.
+// message "answer" whose body is the number of files, and is written as "answer N" to
+// the file QX_FAKE_AIWEB_RECORD names, as "quit" is. QX_FAKE_AIWEB_RESULT=n answers a
+// script with a text of n characters instead: a frame past the event bound is sent but
+// for its last byte, as by a helper still sending it, and nothing more is read or sent.
 #include "platform/AiWebWire.h"
 
 #include <QCborArray>
 #include <QCborValue>
 #include <QCoreApplication>
+#include <QFile>
 #include <QLocalSocket>
 
 #include <cstdlib>
@@ -25,6 +29,10 @@ int main(int argc, char **argv)
     xcb_connection_t *x = xcb_connect(nullptr, nullptr);
     QLocalSocket link;
     FrameReader reader;
+    QFile record(qEnvironmentVariable("QX_FAKE_AIWEB_RECORD"));
+    if (!record.fileName().isEmpty())
+        record.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered);
+    const qsizetype resultSize = qEnvironmentVariableIntValue("QX_FAKE_AIWEB_RESULT");
     const auto named = [x]() -> quint32 {
         const QByteArray how = qgetenv("QX_FAKE_AIWEB_WINDOW");
         if (how != "own")
@@ -58,12 +66,25 @@ int main(int argc, char **argv)
                                                                      {QStringLiteral("multiple"), false}}));
             } else if (kind == QLatin1String("answer")) {
                 const QString files = QString::number(m.value(QStringLiteral("paths")).toArray().size());
+                if (record.isOpen())
+                    record.write("answer " + files.toLatin1() + '\n');
                 link.write(frame(QStringLiteral("message"), {{QStringLiteral("name"), QStringLiteral("answer")},
                                                              {QStringLiteral("json"), files}}));
             } else if (kind == QLatin1String("ping"))
                 link.write(
                     frame(QStringLiteral("pong"), {{QStringLiteral("request"), m.value(QStringLiteral("request"))}}));
-            else if (kind == QLatin1String("eval"))
+            else if (kind == QLatin1String("eval") && resultSize > 0) {
+                const QByteArray result =
+                    frame(QStringLiteral("result"), {{QStringLiteral("request"), m.value(QStringLiteral("request"))},
+                                                     {QStringLiteral("value"), QString(resultSize, QLatin1Char('x'))}});
+                if (result.size() - 4 <= kMaxEvent) {
+                    link.write(result);
+                } else {
+                    link.write(result.chopped(1));
+                    QObject::disconnect(&link, &QLocalSocket::readyRead, nullptr, nullptr);
+                    return;
+                }
+            } else if (kind == QLatin1String("eval"))
                 // The result and a page's next news in one read.
                 link.write(
                     frame(QStringLiteral("result"), {{QStringLiteral("request"), m.value(QStringLiteral("request"))},
@@ -72,8 +93,11 @@ int main(int argc, char **argv)
                                                         {QStringLiteral("url"), QStringLiteral("https://x.test/")},
                                                         {QStringLiteral("code"), 0},
                                                         {QStringLiteral("error"), QString()}}));
-            else if (kind == QLatin1String("quit"))
+            else if (kind == QLatin1String("quit")) {
+                if (record.isOpen())
+                    record.write("quit\n");
                 app.quit();
+            }
         }
     });
     link.connectToServer(QString::fromLocal8Bit(argv[1]));
