@@ -74,7 +74,10 @@ const QTextLayout &AgreementLabel::textLayout() const
 
 QPointF AgreementLabel::layoutOrigin() const
 {
-    return textRect().topLeft();
+    // The lines together centred, whatever fallback font a script's line is drawn in.
+    const int lines = m_layout.lineCount();
+    const qreal height = lines > 0 ? m_layout.lineAt(lines - 1).rect().bottom() : 0;
+    return {textRect().left(), (this->height() - height) / 2};
 }
 
 std::array<std::pair<int, int>, 2> AgreementLabel::linkRanges() const

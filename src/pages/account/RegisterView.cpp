@@ -156,6 +156,13 @@ void RegisterView::layoutAgreement()
     m_agreementLabel->relayout();
 }
 
+// A form is made before it is given its size: the line takes the room it then has.
+void RegisterView::resizeEvent(QResizeEvent *event)
+{
+    QXBackGroundView::resizeEvent(event);
+    layoutAgreement();
+}
+
 void RegisterView::checkBtnClicked()
 {
     accountform::setCheckBoxImage(m_checkBtn);

@@ -56,6 +56,7 @@ protected:
     void openLink(const QString &url);
     // After its title changes: the submit button widens for a longer translation.
     void fitRegisterBtn();
+    void resizeEvent(QResizeEvent *event) override;
 
     PageContext m_context;
 

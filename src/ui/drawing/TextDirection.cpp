@@ -41,4 +41,15 @@ QTextOption layoutOption(Qt::LayoutDirection widgetDirection, const QString &tex
     return option;
 }
 
+QString withParagraphMarks(Qt::LayoutDirection widgetDirection, const QString &text)
+{
+    QStringList lines = text.split(u'\n');
+    for (QString &line : lines) {
+        const Qt::LayoutDirection wanted = paragraphDirection(widgetDirection, line);
+        if (wanted != (line.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight))
+            line.prepend(wanted == Qt::RightToLeft ? QChar(0x200F) : QChar(0x200E));
+    }
+    return lines.join(u'\n');
+}
+
 } // namespace textdirection

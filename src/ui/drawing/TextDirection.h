@@ -29,4 +29,10 @@ int drawTextFlags(Qt::LayoutDirection widgetDirection, const QString &text, int 
 // the alignment made absolute as above.
 QTextOption layoutOption(Qt::LayoutDirection widgetDirection, const QString &text, Qt::Alignment alignment);
 
+// `text` for a widget that lays it out with a text document (a selectable label, as in
+// a message box): the document takes each line's direction from its first letter, so
+// a line whose paragraph direction differs from that begins with an invisible mark
+// (RLM or LRM) saying it.
+QString withParagraphMarks(Qt::LayoutDirection widgetDirection, const QString &text);
+
 } // namespace textdirection
