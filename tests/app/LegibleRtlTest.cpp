@@ -89,6 +89,13 @@ QWidget *topLevel(const char *className)
     return nullptr;
 }
 
+// The status item's menu with one entry, as the tray builds it.
+QImage statusMenu(const QString &entry)
+{
+    const std::unique_ptr<QMenu> menu = makeStatusMenu({{entry, {}}});
+    return grabbed(*menu);
+}
+
 // The text of the message box open now, which then goes.
 QImage messageText()
 {
@@ -125,11 +132,15 @@ QList<Row> widgets()
              w.resize(300, int(w.textH()));
              return grabbed(w);
          }},
-        {"status menu",
+        {"kit text view, a line above the last",
          [](const QString &t) {
-             const std::unique_ptr<QMenu> menu = makeStatusMenu({{t, {}}});
-             return grabbed(*menu);
+             QXTextView w;
+             w.setString(t + QChar(u'\n') + t);
+             w.resize(300, int(w.textH()));
+             const QList<qreal> tops = QXTextView::lineTops(w.string(), w.font(), w.width());
+             return grabbed(w).copy(0, 0, w.width(), int(tops.value(1)));
          }},
+        {"status menu", statusMenu},
         {"question",
          [](const QString &t) {
              MessageBoxAlertPresenter().showAlert(t, {QStringLiteral("OK")}, {});
@@ -185,7 +196,7 @@ TEST_F(LegibleRtl, MixedLinesReadInOrderInArabicAndLeftToRightAgainAfterTheSwitc
     // The status menu's own entry, verb first: "فتح" at the right.
     switchTo(6);
     const QString open = hrvAppLocalizedString(QStringLiteral("打开Quorvex"));
-    EXPECT_FALSE(latinDrawnRight(widgets()[3].render, open, QStringLiteral("Quorvex"), QStringLiteral("xevrouQ")));
+    EXPECT_FALSE(latinDrawnRight(statusMenu, open, QStringLiteral("Quorvex"), QStringLiteral("xevrouQ")));
 }
 
 TEST_F(LegibleRtl, AWidgetShownBeforeASwitchFollowsItBothWays)
