@@ -12,13 +12,11 @@
 #include "controls/QXTextView.h"
 #include "desktop/MessageBoxAlertPresenter.h"
 #include "desktop/QXToolManagerUI.h"
-#include "drawing/KitAppearance.h"
 #include "tray/TrayStatusItem.h"
 
 #include <QApplication>
 #include <QHash>
 #include <QMenu>
-#include <QMessageBox>
 #include <QToolTip>
 
 #include <functional>
@@ -26,54 +24,33 @@
 
 namespace {
 
-const QString kArabic = QStringLiteral(u"فتح");
+using Render = std::function<QImage(const QString &)>;
 
-// The mean x of the ink of a line's Latin run and of the rest of it. The Latin run's
+// Whether the Latin run `latin` of `line` is drawn right of the rest of the line. Its
 // ink is what changes when its letters are swapped (the same letters: the same
-// advance, so nothing else moves); the rest is the other ink on its rows.
-struct Runs {
-    qreal latin = -1;
-    qreal rest = -1;
-};
-
-Runs runs(const QImage &line, const QImage &swapped)
+// advance, nothing else moves); the rest is the other ink on its rows, clear of the
+// sides where a frame may be drawn.
+bool latinDrawnRight(const Render &render, const QString &line, const QString &latin, const QString &swapped)
 {
-    int left = line.width(), right = -1, top = line.height(), bottom = -1;
-    qreal latin = 0;
-    int latinCount = 0;
-    for (int y = 0; y < line.height(); ++y)
-        for (int x = 0; x < line.width(); ++x)
-            if (line.pixel(x, y) != swapped.pixel(x, y)) {
-                left = std::min(left, x), right = std::max(right, x);
-                top = std::min(top, y), bottom = std::max(bottom, y);
-                latin += x, ++latinCount;
-            }
-    if (!latinCount)
-        return {};
+    const QImage a = render(line), b = render(QString(line).replace(latin, swapped));
+    QRect run;
+    qreal latinX = 0, restX = 0;
+    int latinN = 0, restN = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            if (a.pixel(x, y) != b.pixel(x, y))
+                run |= QRect(x, y, 1, 1), latinX += x, ++latinN;
     QHash<QRgb, int> colours; // the ground: the commonest colour on those rows
-    for (int y = top; y <= bottom; ++y)
-        for (int x = 0; x < line.width(); ++x)
-            ++colours[line.pixel(x, y)];
-    const QRgb ground = std::max_element(colours.cbegin(), colours.cend()).key();
-    qreal rest = 0;
-    int restCount = 0;
-    // Clear of the widget's sides, where a frame may be drawn.
-    for (int y = top; y <= bottom; ++y)
-        for (int x = 3; x < line.width() - 3; ++x)
-            if ((x < left - 1 || x > right + 1) && line.pixel(x, y) != ground)
-                rest += x, ++restCount;
-    return {latin / latinCount, restCount ? rest / restCount : -1};
-}
-
-// Whether the Latin run of the line is drawn right of its Arabic run.
-bool latinDrawnRight(const std::function<QImage(const QString &)> &render, const QString &line, const QString &latin,
-                     const QString &swappedLatin)
-{
-    QString swapped = line;
-    swapped.replace(latin, swappedLatin);
-    const Runs r = runs(render(line), render(swapped));
-    EXPECT_TRUE(r.latin >= 0 && r.rest >= 0) << "no two runs found in " << line.toStdString();
-    return r.latin > r.rest;
+    for (int y = run.top(); y <= run.bottom(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            ++colours[a.pixel(x, y)];
+    const QRgb ground = colours.isEmpty() ? 0 : std::max_element(colours.cbegin(), colours.cend()).key();
+    for (int y = run.top(); y <= run.bottom(); ++y)
+        for (int x = 3; x < a.width() - 3; ++x)
+            if ((x < run.left() - 1 || x > run.right() + 1) && a.pixel(x, y) != ground)
+                restX += x, ++restN;
+    EXPECT_TRUE(latinN && restN) << "no two runs drawn for " << line.toStdString();
+    return latinN && restN && latinX / latinN > restX / restN;
 }
 
 QImage grabbed(QWidget &w)
@@ -81,7 +58,7 @@ QImage grabbed(QWidget &w)
     return w.grab().toImage();
 }
 
-QWidget *topLevel(const char *className)
+QWidget *shownTopLevel(const char *className)
 {
     for (QWidget *w : QApplication::topLevelWidgets())
         if (w->inherits(className) && w->isVisible())
@@ -92,128 +69,103 @@ QWidget *topLevel(const char *className)
 // The status item's menu with one entry, as the tray builds it.
 QImage statusMenu(const QString &entry)
 {
-    const std::unique_ptr<QMenu> menu = makeStatusMenu({{entry, {}}});
-    return grabbed(*menu);
+    return grabbed(*makeStatusMenu({{entry, {}}}));
 }
 
 // The text of the message box open now, which then goes.
 QImage messageText()
 {
-    std::unique_ptr<QWidget> box(topLevel("QMessageBox"));
+    std::unique_ptr<QWidget> box(shownTopLevel("QMessageBox"));
     auto *text = box ? box->findChild<QLabel *>(QStringLiteral("qt_msgbox_label")) : nullptr;
     return text ? grabbed(*text) : QImage();
 }
 
-struct Row {
-    const char *what;
-    std::function<QImage(const QString &)> render;
-};
+// A kit label or button 300 wide with the line.
+template <typename W> QImage titled(const QString &t)
+{
+    W w(t);
+    w.resize(300, 30);
+    return grabbed(w);
+}
+
+// A text view with the line twice: its last line, or the one above it.
+QImage textViewLine(const QString &t, int line)
+{
+    QXTextView w;
+    w.setString(t + u'\n' + t);
+    w.resize(300, int(w.textH()));
+    const int split = int(QXTextView::lineTops(w.string(), w.font(), 300).value(1));
+    return line ? grabbed(w).copy(0, split, 300, w.height() - split) : grabbed(w).copy(0, 0, 300, split);
+}
 
 // Each kind of widget the application shows text in, made anew for each line.
-QList<Row> widgets()
-{
-    return {
-        {"kit label",
-         [](const QString &t) {
-             QXLabel w(t);
-             w.resize(300, 30);
-             return grabbed(w);
-         }},
-        {"kit button",
-         [](const QString &t) {
-             QXButton w(t);
-             w.resize(300, 30);
-             return grabbed(w);
-         }},
-        {"kit text view",
-         [](const QString &t) {
-             QXTextView w;
-             w.setString(t);
-             w.resize(300, int(w.textH()));
-             return grabbed(w);
-         }},
-        {"kit text view, a line above the last",
-         [](const QString &t) {
-             QXTextView w;
-             w.setString(t + QChar(u'\n') + t);
-             w.resize(300, int(w.textH()));
-             const QList<qreal> tops = QXTextView::lineTops(w.string(), w.font(), w.width());
-             return grabbed(w).copy(0, 0, w.width(), int(tops.value(1)));
-         }},
-        {"status menu", statusMenu},
-        {"question",
-         [](const QString &t) {
-             MessageBoxAlertPresenter().showAlert(t, {QStringLiteral("OK")}, {});
-             return messageText();
-         }},
-        {"error message",
-         [](const QString &t) {
-             QXToolManagerUI::sharedInstance().showErrorMsg(t, QString());
-             QCoreApplication::processEvents();
-             return messageText();
-         }},
-        {"tool tip",
-         [](const QString &t) {
-             QToolTip::showText(QPoint(200, 200), t);
-             QWidget *tip = topLevel("QTipLabel");
-             const QImage shown = tip ? grabbed(*tip) : QImage();
-             QToolTip::hideText();
-             return shown;
-         }},
-    };
-}
+const std::pair<const char *, Render> kWidgets[] = {
+    {"kit label", titled<QXLabel>},
+    {"kit button", titled<QXButton>},
+    {"kit text view's last line", [](const QString &t) { return textViewLine(t, 1); }},
+    {"kit text view's line above the last", [](const QString &t) { return textViewLine(t, 0); }},
+    {"status menu", statusMenu},
+    {"question",
+     [](const QString &t) {
+         MessageBoxAlertPresenter().showAlert(t, {"OK"}, {});
+         return messageText();
+     }},
+    {"error message",
+     [](const QString &t) {
+         QXToolManagerUI::sharedInstance().showErrorMsg(t, QString());
+         QCoreApplication::processEvents();
+         return messageText();
+     }},
+    {"tool tip",
+     [](const QString &t) {
+         QToolTip::showText(QPoint(200, 200), t);
+         QWidget *tip = shownTopLevel("QTipLabel");
+         const QImage shown = tip ? grabbed(*tip) : QImage();
+         QToolTip::hideText();
+         return shown;
+     }},
+};
 
 class LegibleRtl : public AppTest {
 protected:
-    LegibleRtl() : app(world.options())
-    {
-        app.configData();
-        app.configUI();
-        settle();
-    }
     void switchTo(quint64 language)
     {
         QXLanguageManager::sharedInstance().setUiLanguageIndex(language);
         NotificationCenter::defaultCenter().post(QString::fromLatin1(qx::notify::kUpdateTitleNotification));
         settle();
     }
-    AppWorld world;
-    CompanionApp app;
 };
 
 TEST_F(LegibleRtl, MixedLinesReadInOrderInArabicAndLeftToRightAgainAfterTheSwitchBack)
 {
+    AppWorld world;
+    CompanionApp app(world.options());
+    app.configData();
+    app.configUI();
     // Latin first: a right-to-left paragraph still begins at the right, as "Quorvex
     // Companion يحتاج ..." in the permissions window.
-    const QString latinFirst = QStringLiteral("mnmn ") + kArabic;
-    for (const Row &row : widgets()) {
-        SCOPED_TRACE(row.what);
-        switchTo(6);
-        EXPECT_TRUE(latinDrawnRight(row.render, latinFirst, QStringLiteral("mnmn"), QStringLiteral("nmnm")));
-        switchTo(2);
-        EXPECT_FALSE(latinDrawnRight(row.render, latinFirst, QStringLiteral("mnmn"), QStringLiteral("nmnm")));
+    const QString line = QStringLiteral(u"mnmn فتح");
+    const auto latinRight = [&line](const Render &render) {
+        return latinDrawnRight(render, line, QStringLiteral("mnmn"), QStringLiteral("nmnm"));
+    };
+    // Shown before the switches, it follows each of them.
+    QXLabel shown(line);
+    shown.resize(300, 30);
+    shown.show();
+    const Render live = [&shown](const QString &t) {
+        shown.setText(t);
+        return grabbed(shown);
+    };
+    for (const quint64 language : {6, 2, 6, 2}) {
+        switchTo(language);
+        EXPECT_EQ(latinRight(live), language == 6) << language;
+        for (const auto &[what, render] : kWidgets)
+            EXPECT_EQ(latinRight(render), language == 6) << what << " in " << language;
     }
     // The status menu's own entry, verb first: "فتح" at the right.
     switchTo(6);
-    const QString open = hrvAppLocalizedString(QStringLiteral("打开Quorvex"));
-    EXPECT_FALSE(latinDrawnRight(statusMenu, open, QStringLiteral("Quorvex"), QStringLiteral("xevrouQ")));
-}
-
-TEST_F(LegibleRtl, AWidgetShownBeforeASwitchFollowsItBothWays)
-{
-    QXLabel label(QStringLiteral("mnmn ") + kArabic);
-    label.resize(300, 30);
-    label.show();
-    const auto render = [&label](const QString &t) {
-        label.setText(t);
-        return grabbed(label);
-    };
-    const QString line = label.text();
-    for (const quint64 language : {6, 2, 6}) {
-        switchTo(language);
-        EXPECT_EQ(latinDrawnRight(render, line, QStringLiteral("mnmn"), QStringLiteral("nmnm")), language == 6)
-            << language;
-    }
+    EXPECT_FALSE(latinDrawnRight(statusMenu, hrvAppLocalizedString(QStringLiteral("打开Quorvex")),
+                                 QStringLiteral("Quorvex"), QStringLiteral("xevrouQ")));
 }
 
 } // namespace
