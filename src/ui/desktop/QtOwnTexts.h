@@ -25,8 +25,6 @@ public:
     void follow(quint64 uiLanguageIndex);
     // The locale whose catalogue is loaded ("de", "zh_CN"); empty while Qt's English shows.
     QString loadedLocale() const { return m_loaded; }
-    // The direction the texts are laid out in.
-    Qt::LayoutDirection textDirection() const { return m_directions.direction(); }
 
     // Qt's own translations folder.
     static QString defaultCatalogueDir();
