@@ -79,6 +79,15 @@ QXLabel *label(QWidget *parent, int pixelSize)
     return l;
 }
 
+// A radio's caption, drawn beside the radio at its left in every language: the page
+// is not mirrored, and a right-aligned caption would stand beside the next radio.
+QXLabel *radioCaption(QWidget *parent)
+{
+    QXLabel *caption = label(parent, 14);
+    caption->setAlignment(Qt::AlignLeft | Qt::AlignAbsolute | Qt::AlignVCenter);
+    return caption;
+}
+
 } // namespace
 
 LaserPenSettingViewController::LaserPenSettingViewController(Deps deps) : m_d(deps)
@@ -170,7 +179,7 @@ void LaserPenSettingViewController::configUI()
         radio->setCheckable(true);
         QXButton *sw = imageButton(m_functionView, kSwitchOff, {39, 29});
         sw->move(m_functionView->width() - 39, 44 * i + 12 - 15);
-        QXLabel *text = label(m_functionView, 14);
+        QXLabel *text = radioCaption(m_functionView);
         text->setGeometry(24 + 25, 44 * i, sw->x() - 10 - 49, 24);
         radio->setTag(i);
         sw->setTag(i);
@@ -217,7 +226,7 @@ void LaserPenSettingViewController::configUI()
         radio->setTag(i);
         connect(radio, &QXButton::clicked, this, [this, radio] { voiceRadioBtnClicked(radio); });
         m_voiceRadios << radio;
-        m_voiceLabels << label(page, 14);
+        m_voiceLabels << radioCaption(page);
     }
     if (voice >= 0 && voice < m_voiceRadios.size())
         voiceRadioBtnClicked(m_voiceRadios[int(voice)]);

@@ -450,6 +450,9 @@ int main(int argc, char **argv)
         for (const SceneOption &o : scene->options)
             if (o.key == QLatin1String("lang"))
                 options.insert(o.key, QString::number(language));
+    // A scene's own language option is the interface language too, as the check sets it.
+    if (language < 0 && options.contains(QStringLiteral("language")))
+        language = options.value(QStringLiteral("language")).toInt();
     SceneWorld world(*scene, options);
     if (language >= 0)
         world.pages().data.languages().setUiLanguageIndex(quint64(language));

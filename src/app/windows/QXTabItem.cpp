@@ -35,7 +35,9 @@ QXLabel *QXTabItem::titleLabel()
         m_titleLabel = new QXLabel(this);
         m_titleLabel->setTextColor(QColor(38, 12, 12));
         m_titleLabel->setFont(qxSystemFont(14));
-        m_titleLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        // Beside its picture in every language: the tab bar is not mirrored, and a
+        // right-aligned title would stand against the bar's far edge.
+        m_titleLabel->setAlignment(Qt::AlignLeft | Qt::AlignAbsolute | Qt::AlignVCenter);
         m_titleLabel->setTextFormat(Qt::PlainText);
         layoutSubviews();
         m_titleLabel->show();

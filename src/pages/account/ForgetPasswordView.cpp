@@ -1,9 +1,9 @@
 #include "ForgetPasswordView.h"
 
 #include "AccountFormKit.h"
+#include "AgreementLabel.h"
 #include "QXInputView.h"
 #include "controls/QXButton.h"
-#include "controls/QXLabel.h"
 #include "scenes/QXModifyPasswordScene.h"
 #include "services/IErrorAlert.h"
 #include "services/IPopupTips.h"

@@ -66,6 +66,8 @@ void MineHeaderView::buildControls()
 {
     m_headerImageView = new QLabel(this);
     m_nameLabel = label(this, 20, QFont::Medium, kNameColor);
+    // Beside the avatar in every language: the header is not mirrored.
+    m_nameLabel->setAlignment(Qt::AlignLeft | Qt::AlignAbsolute | Qt::AlignVCenter);
     m_locationImageView = new QLabel(this);
     m_locationImageView->setPixmap(namedPixmap(QStringLiteral("6_location_icon")));
     m_locationLabel = label(this, 16, QFont::Normal, kDarkText);

@@ -1,6 +1,7 @@
 #include "RegisterView.h"
 
 #include "AccountFormKit.h"
+#include "AgreementLabel.h"
 #include "NotificationCenter.h"
 #include "NotificationNames.h"
 #include "PZLog.h"
@@ -8,10 +9,10 @@
 #include "QXServiceEndpoints.h"
 #include "QXUserInfoData.h"
 #include "controls/QXButton.h"
-#include "controls/QXLabel.h"
 #include "controls/QXSecureTextField.h"
 #include "controls/QXTextField.h"
 #include "drawing/KitAppearance.h"
+#include "drawing/TextFit.h"
 #include "platform/IWorkspace.h"
 #include "scenes/QXGetVerifyCodeScene.h"
 #include "scenes/QXRegisterScene.h"
@@ -60,7 +61,7 @@ QString RegisterView::accountType(const QString &account)
 }
 
 // The two addresses keep their pairing with the link areas as the site has them: the
-// left area (over the privacy policy's name) opens "yhxy", the right one "yszc".
+// area over the privacy policy's name opens "yhxy", the other one "yszc".
 QString RegisterView::privacyUrl()
 {
     return qxServiceBase(QXService::MakerWeb) + QStringLiteral("/software/kelvany/explain/views/yhxy.html");
@@ -84,13 +85,18 @@ void RegisterView::buildControls()
     m_checkBtn = accountform::makeCheckBox(this);
     m_checkBtn->move(confirm.left() + 5, confirm.bottom() + 1 + kFieldGap);
     connect(m_checkBtn, &QXButton::clicked, this, [this] { checkBtnClicked(); });
-    m_agreementLabel = new QXLabel(this);
+    m_agreementLabel = new AgreementLabel(this);
     m_agreementLabel->setFont(qxSystemFont(10));
     m_agreementLabel->setTextColor(qxGreyColor());
     m_privacyBtn = linkArea(this);
     connect(m_privacyBtn, &QXButton::clicked, this, [this] { scanPrivacy(); });
     m_agreementBtn = linkArea(this);
     connect(m_agreementBtn, &QXButton::clicked, this, [this] { scanAgreement(); });
+    // Each over its own agreement's name, wherever the language puts it.
+    m_agreementLabel->setLinkAreas(m_privacyBtn, m_agreementBtn);
+    // They lie over the label's words on purpose.
+    qxMarkLayer(m_privacyBtn);
+    qxMarkLayer(m_agreementBtn);
 
     m_registerBtn = accountform::makeActionButton(this);
     m_registerBtn->move(m_registerBtn->x(), m_checkBtn->geometry().bottom() + 1 + 36);
@@ -130,36 +136,31 @@ void RegisterView::fitRegisterBtn()
     accountform::fitActionButton(m_registerBtn, confirm.left() + confirm.width() / 2, confirm.width());
 }
 
-// The label 5 right of the box and centred on it, as wide as its text; the left link
-// area from its left edge to 10 right of its centre, the right one the rest. A
-// translation too long for one line even drawn smaller takes two, the first link's
-// line above the second's.
+// The label 5 right of the box and centred on it, as wide as its text, in the system
+// font at 10, or larger where the script reads only larger (Thai). A translation too
+// long for one line in the room up to the form's edge wraps rather than being drawn
+// smaller; the link areas follow their words.
 void RegisterView::layoutAgreement()
 {
     const QRect box = m_checkBtn->geometry();
-    // A longer translation stops short of the form's edge (and draws smaller).
     const int left = box.right() + 1 + 5;
     const int room = std::max(0, width() - 10 - left);
-    m_agreementLabel->setWordWrap(false);
-    m_agreementLabel->resize(room, 15);
-    const bool twoLines = m_agreementLabel->drawsCut();
-    m_agreementLabel->setWordWrap(twoLines);
-    const int height = twoLines ? 2 * m_agreementLabel->fontMetrics().lineSpacing() : 15;
-    const QRect label(left, box.top() + (box.height() - height) / 2,
-                      twoLines ? room : std::min(m_agreementLabel->sizeHint().width(), room), height);
-    m_agreementLabel->setGeometry(label);
-    if (twoLines) {
-        const int split = label.top() + label.height() / 2;
-        m_privacyBtn->setGeometry(label.left(), label.top(), label.width(), split - label.top());
-        m_agreementBtn->setGeometry(label.left(), split, label.width(), label.bottom() + 1 - split);
-    } else {
-        const int split = label.left() + label.width() / 2 + 10;
-        m_privacyBtn->setGeometry(label.left(), label.top(), split - label.left(), label.height());
-        m_agreementBtn->setGeometry(split, label.top(), label.right() + 1 - split, label.height());
-    }
-    // The two links are the label's halves: they lie over its text on purpose.
-    qxMarkLayer(m_privacyBtn);
-    qxMarkLayer(m_agreementBtn);
+    QFont font = qxSystemFont(10);
+    font.setPixelSize(std::max(font.pixelSize(), textfit::readableFloorPx(m_agreementLabel->text())));
+    m_agreementLabel->setFont(font);
+    const AgreementLabel::Fit fit = m_agreementLabel->fitWithin(room);
+    m_agreementLabel->setWordWrap(fit.lines > 1);
+    const int height = std::max(15, fit.size.height());
+    m_agreementLabel->setGeometry(left, box.top() + (box.height() - height) / 2, std::min(fit.size.width(), room),
+                                  height);
+    m_agreementLabel->relayout();
+}
+
+// A form is made before it is given its size: the line takes the room it then has.
+void RegisterView::resizeEvent(QResizeEvent *event)
+{
+    QXBackGroundView::resizeEvent(event);
+    layoutAgreement();
 }
 
 void RegisterView::checkBtnClicked()

@@ -1,12 +1,12 @@
 #pragma once
 
+#include "AgreementLabel.h"
 #include "PageContext.h"
 #include "QXNetError.h"
 #include "views/QXBackGroundView.h"
 
 class QXButton;
 class QXInputView;
-class QXLabel;
 
 // The registration form, slid in over the login form: account, verification code,
 // password and its repetition, and the acceptance of the two agreements, whose links
@@ -23,7 +23,8 @@ public:
 
     // "EMAIL" when the account holds an "@", else "PHONE".
     static QString accountType(const QString &account);
-    // The agreement pages: the left link area's and the right one's.
+    // The agreement pages: the first link area's (over the privacy policy's name) and
+    // the second one's.
     static QString privacyUrl();
     static QString agreementUrl();
 
@@ -33,7 +34,7 @@ public:
     QXInputView *passwordInputView() const { return m_passwordInputView; }
     QXInputView *passwordConfirmInputView() const { return m_passwordConfirmInputView; }
     QXButton *checkBtn() const { return m_checkBtn; }
-    QXLabel *agreementLabel() const { return m_agreementLabel; }
+    AgreementLabel *agreementLabel() const { return m_agreementLabel; }
     QXButton *privacyBtn() const { return m_privacyBtn; }
     QXButton *agreementBtn() const { return m_agreementBtn; }
     QXButton *registerBtn() const { return m_registerBtn; }
@@ -55,6 +56,7 @@ protected:
     void openLink(const QString &url);
     // After its title changes: the submit button widens for a longer translation.
     void fitRegisterBtn();
+    void resizeEvent(QResizeEvent *event) override;
 
     PageContext m_context;
 
@@ -69,7 +71,7 @@ private:
     QXInputView *m_passwordInputView = nullptr;
     QXInputView *m_passwordConfirmInputView = nullptr;
     QXButton *m_checkBtn = nullptr;
-    QXLabel *m_agreementLabel = nullptr;
+    AgreementLabel *m_agreementLabel = nullptr;
     QXButton *m_privacyBtn = nullptr;
     QXButton *m_agreementBtn = nullptr;
     QXButton *m_registerBtn = nullptr;

@@ -54,6 +54,10 @@ void MineContentView::configUI()
     m_firmwareVersionLabel = rowswitch::makeLabel(this, 16);
     m_snLabel = rowswitch::makeLabel(this, 16);
     m_snLabel->setObjectName(QStringLiteral("snLabel"));
+    // The values share one left edge beside their captions in every language: the
+    // panel is not mirrored.
+    for (QXLabel *value : {m_electricLabel, m_firmwareVersionLabel, m_snLabel})
+        value->setAlignment(Qt::AlignLeft | Qt::AlignAbsolute | Qt::AlignVCenter);
 
     m_autoDelRecordBtn = rowswitch::makeSwitch(this, QStringLiteral("autoDelRecordBtn"));
     connect(m_autoDelRecordBtn, &QXButton::clicked, this, [this] { autoDelRecordBtnClicked(); });

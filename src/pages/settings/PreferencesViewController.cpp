@@ -146,7 +146,9 @@ QXLabel *PreferencesViewController::smallLabel(Qt::Alignment alignment)
     label->setFont(qxSystemFont(12));
     label->setTextColor(kGrey);
     label->setTextFormat(Qt::PlainText);
-    label->setAlignment(alignment | Qt::AlignVCenter);
+    // Beside the slider's ends and its right side in every language: the slider is
+    // not mirrored, so neither are these.
+    label->setAlignment(alignment | Qt::AlignAbsolute | Qt::AlignVCenter);
     return label;
 }
 

@@ -1,5 +1,6 @@
 #include "QXButton.h"
 
+#include "drawing/TextDirection.h"
 #include "drawing/TextFit.h"
 
 #include <QFontMetricsF>
@@ -185,12 +186,16 @@ void QXButton::paintEvent(QPaintEvent *)
     textfit::showWholeTextWhenCut(*this, cut, text(), m_autoToolTip);
     const qreal textWidth = title.isEmpty() ? 0 : metrics.horizontalAdvance(title);
     const qreal gap = (!m_image.isNull() && !title.isEmpty()) ? kImageSpacing : 0;
-    qreal x = (width() - imageSize.width() - gap - textWidth) / 2;
+    // The picture leads the title: at its left, or at its right in a right-to-left
+    // button, as a radio's circle leads its caption.
+    const qreal left = (width() - imageSize.width() - gap - textWidth) / 2;
+    const bool rightToLeft = layoutDirection() == Qt::RightToLeft;
+    const qreal x = rightToLeft || m_image.isNull() ? left : left + imageSize.width() + gap;
     if (!m_image.isNull()) {
+        const qreal imageX = rightToLeft ? left + textWidth + gap : left;
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.drawPixmap(QRectF(QPointF(x, (height() - imageSize.height()) / 2), imageSize), m_image,
+        painter.drawPixmap(QRectF(QPointF(imageX, (height() - imageSize.height()) / 2), imageSize), m_image,
                            QRectF(m_image.rect()));
-        x += imageSize.width() + gap;
     }
     if (!title.isEmpty()) {
         const QColor color =
@@ -199,7 +204,9 @@ void QXButton::paintEvent(QPaintEvent *)
                 : palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText);
         painter.setPen(isEnabled() ? color : QColor(color.red(), color.green(), color.blue(), color.alpha() / 2));
         painter.setFont(titleFont);
-        painter.drawText(QRectF(x, 0, textWidth + 1, height()), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+        painter.drawText(QRectF(x, 0, textWidth + 1, height()),
+                         textdirection::drawTextFlags(layoutDirection(), title,
+                                                      Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine),
                          title);
     }
     m_layer.paintBorder(painter, bounds);

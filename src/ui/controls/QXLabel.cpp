@@ -1,6 +1,7 @@
 #include "QXLabel.h"
 
 #include "QXBaseTextFieldCell.h"
+#include "drawing/TextDirection.h"
 #include "drawing/TextFit.h"
 
 #include <QPainter>
@@ -132,5 +133,5 @@ void QXLabel::paintEvent(QPaintEvent *event)
                                                m_elide != Qt::ElideNone ? rect.width() : textRoom());
     const bool cut = line != text();
     textfit::showWholeTextWhenCut(*this, cut, text(), m_autoToolTip);
-    painter.drawText(rect, flags, line);
+    painter.drawText(rect, textdirection::drawTextFlags(layoutDirection(), line, flags), line);
 }

@@ -4,6 +4,7 @@
 #include "desktop/QXToolManagerUI.h"
 #include "drawing/KitAppearance.h"
 #include "drawing/NamedImage.h"
+#include "drawing/TextDirection.h"
 #include "views/LayerMark.h"
 
 #include <QAction>
@@ -76,8 +77,11 @@ protected:
             painter.fillRect(rect(), backgroundColor());
         painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
         painter.setFont(font());
-        painter.drawText(r, int(alignment() & Qt::AlignHorizontal_Mask) | Qt::AlignTop,
-                         fontMetrics().elidedText(text(), Qt::ElideRight, int(r.width())));
+        const QString shown = fontMetrics().elidedText(text(), Qt::ElideRight, int(r.width()));
+        painter.drawText(r,
+                         textdirection::drawTextFlags(layoutDirection(), shown,
+                                                      int(alignment() & Qt::AlignHorizontal_Mask) | Qt::AlignTop),
+                         shown);
     }
 };
 

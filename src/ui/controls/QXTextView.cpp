@@ -1,6 +1,7 @@
 #include "QXTextView.h"
 
 #include "drawing/KitAppearance.h"
+#include "drawing/TextDirection.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -11,9 +12,8 @@
 namespace {
 // Between words where the text has them (English), anywhere else (Chinese, a word
 // longer than the line).
-QTextOption wrapAtWords()
+QTextOption wrapAtWords(QTextOption option = QTextOption())
 {
-    QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     return option;
 }
@@ -29,9 +29,9 @@ QString layoutText(QString text)
     return text;
 }
 
-template <typename Fn> void layoutLines(QTextLayout &layout, qreal width, Fn line)
+template <typename Fn> void layoutLines(QTextLayout &layout, qreal width, Fn line, const QTextOption &option = {})
 {
-    layout.setTextOption(wrapAtWords());
+    layout.setTextOption(wrapAtWords(option));
     layout.beginLayout();
     qreal y = 0;
     for (;;) {
@@ -134,14 +134,18 @@ void QXTextView::paintEvent(QPaintEvent *)
     int lines = 0;
     const qreal w = width();
     const qreal h = height();
-    layoutLines(layout, w, [&](const QTextLine &l) {
-        if (lines > 0 && l.y() + l.height() > h)
-            return false;
-        lastStart = l.textStart();
-        shownEnd = l.textStart() + l.textLength();
-        ++lines;
-        return true;
-    });
+    // Each line leads from the widget's leading edge, in the text's own direction.
+    layoutLines(
+        layout, w,
+        [&](const QTextLine &l) {
+            if (lines > 0 && l.y() + l.height() > h)
+                return false;
+            lastStart = l.textStart();
+            shownEnd = l.textStart() + l.textLength();
+            ++lines;
+            return true;
+        },
+        textdirection::layoutOption(layoutDirection(), text, Qt::AlignLeft));
     for (int i = 0; i < layout.lineCount(); ++i) {
         const QTextLine l = layout.lineAt(i);
         if (l.textStart() >= lastStart)
@@ -159,5 +163,8 @@ void QXTextView::paintEvent(QPaintEvent *)
     last.remove(QChar::LineSeparator);
     const QTextLine lastLine = layout.lineForTextPosition(lastStart);
     const qreal top = lastLine.isValid() ? lastLine.y() : 0;
-    painter.drawText(QPointF(0, top + metrics.ascent()), last);
+    // In the direction of the lines above it, from the same edge.
+    painter.setLayoutDirection(textdirection::paragraphDirection(layoutDirection(), m_string));
+    const qreal x = layoutDirection() == Qt::RightToLeft ? w - metrics.horizontalAdvance(last) : 0;
+    painter.drawText(QPointF(x, top + metrics.ascent()), last);
 }

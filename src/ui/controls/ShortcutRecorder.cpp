@@ -3,6 +3,7 @@
 #include "HRVLocalizedString.h"
 #include "PZLog.h"
 #include "drawing/KitAppearance.h"
+#include "drawing/TextDirection.h"
 #include "platform/KeyCodeTable.h"
 #include "platform/ShortcutValidator.h"
 
@@ -158,7 +159,8 @@ void ShortcutRecorder::paintEvent(QPaintEvent *event)
         p.setPen(qxGreyColor());
         text = m_readOnly ? QString() : hrvAppLocalizedString(QStringLiteral("录制快捷键"));
     }
-    p.drawText(textRect, Qt::AlignCenter, p.fontMetrics().elidedText(text, Qt::ElideRight, textRect.width() - 4));
+    const QString shown = p.fontMetrics().elidedText(text, Qt::ElideRight, textRect.width() - 4);
+    p.drawText(textRect, textdirection::drawTextFlags(layoutDirection(), shown, Qt::AlignCenter), shown);
 }
 
 void ShortcutRecorder::mousePressEvent(QMouseEvent *event)

@@ -2,6 +2,7 @@
 
 #include "HRVLocalizedString.h"
 #include "PZLog.h"
+#include "drawing/TextDirection.h"
 #include "services/IAppShell.h"
 
 #include <QAbstractButton>
@@ -14,10 +15,13 @@ void MessageBoxAlertPresenter::showAlert(const QString &message, const QStringLi
 {
     QWidget *window = m_shell ? m_shell->window() : nullptr;
     // Untitled, the box would be titled with the program's file name.
-    auto *box = new QMessageBox(QMessageBox::Information, hrvAppLocalizedString(QStringLiteral("Quorvex")), message,
+    auto *box = new QMessageBox(QMessageBox::Information, hrvAppLocalizedString(QStringLiteral("Quorvex")), QString(),
                                 QMessageBox::NoButton, window);
     // Questions quote what the user typed: "<b>" is shown, never taken for markup.
     box->setTextFormat(Qt::PlainText);
+    // In the interface language's direction (the box takes it when polished).
+    box->ensurePolished();
+    box->setText(textdirection::withParagraphMarks(box->layoutDirection(), message));
     QList<QAbstractButton *> added;
     for (qsizetype i = 0; i < buttons.size(); ++i)
         added.append(box->addButton(buttons[i], i == 0 ? QMessageBox::RejectRole : QMessageBox::AcceptRole));

@@ -6,6 +6,7 @@
 #include "MainThread.h"
 #include "PZLog.h"
 #include "TargetRecords.h"
+#include "drawing/TextDirection.h"
 #include "services/IAppShell.h"
 
 #include <QCursor>
@@ -101,10 +102,13 @@ void QXToolManagerUI::showErrorMsg(const QString &message, const QString &domain
     IAppShell *shell = m_deps.shell;
     runOnMainThread([message, domain, buttonText, title, shell] {
         QWidget *window = shell ? shell->window() : nullptr;
-        auto *box = new QMessageBox(QMessageBox::Information, title, message, QMessageBox::NoButton, window);
+        auto *box = new QMessageBox(QMessageBox::Information, title, QString(), QMessageBox::NoButton, window);
         // The detail is often the server's message: shown as it is, never as markup.
         box->setTextFormat(Qt::PlainText);
-        box->setInformativeText(domain);
+        // In the interface language's direction (the box takes it when polished).
+        box->ensurePolished();
+        box->setText(textdirection::withParagraphMarks(box->layoutDirection(), message));
+        box->setInformativeText(textdirection::withParagraphMarks(box->layoutDirection(), domain));
         if (auto *detail = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_informativelabel")))
             detail->setTextFormat(Qt::PlainText);
         box->addButton(buttonText, QMessageBox::AcceptRole);

@@ -14,7 +14,7 @@ QtOwnTexts::QtOwnTexts(QString catalogueDir, QObject *parent) : QObject(parent),
     // A right-to-left catalogue (Arabic) would turn every window right to left. The
     // pages place their controls left to right at fixed places, so mirrored layouts
     // and alignments put scroll bars over captions: the windows keep their direction,
-    // and a right-to-left text still reads right to left inside its box.
+    // and the widgets that show text take the language's (m_directions).
     QGuiApplication::setLayoutDirection(Qt::LeftToRight);
 }
 
@@ -43,6 +43,7 @@ void QtOwnTexts::follow(quint64 uiLanguageIndex)
     QString folder = HRVLocalizedString::folderForIndex(uiLanguageIndex);
     if (folder.isEmpty())
         folder = HRVLocalizedString::folderForLocaleNames(QLocale().uiLanguages());
+    m_directions.setDirection(TextDirectionPolicy::directionOfFolder(folder));
     // English is Qt's own language: no catalogue, and none left from before.
     const QString locale = folder == QLatin1String("en") ? QString() : localeForFolder(folder);
     if (locale == m_loaded && (m_translator || locale.isEmpty()))

@@ -1,0 +1,55 @@
+#include "TextDirection.h"
+
+#include <QStyle>
+
+namespace textdirection {
+
+namespace {
+constexpr int kForced = Qt::TextForceLeftToRight | Qt::TextForceRightToLeft;
+}
+
+bool hasRightToLeftLetter(const QString &text)
+{
+    for (const QChar ch : text) {
+        const QChar::Direction d = ch.direction();
+        if (d == QChar::DirR || d == QChar::DirAL)
+            return true;
+    }
+    return false;
+}
+
+Qt::LayoutDirection paragraphDirection(Qt::LayoutDirection widgetDirection, const QString &text)
+{
+    const bool rightToLeft = widgetDirection == Qt::RightToLeft ? hasRightToLeftLetter(text) : text.isRightToLeft();
+    return rightToLeft ? Qt::RightToLeft : Qt::LeftToRight;
+}
+
+int drawTextFlags(Qt::LayoutDirection widgetDirection, const QString &text, int flags)
+{
+    const Qt::Alignment horizontal =
+        QStyle::visualAlignment(widgetDirection, Qt::Alignment(flags & Qt::AlignHorizontal_Mask));
+    flags &= ~(int(Qt::AlignHorizontal_Mask) | kForced);
+    return flags | int(horizontal)
+           | (paragraphDirection(widgetDirection, text) == Qt::RightToLeft ? Qt::TextForceRightToLeft
+                                                                           : Qt::TextForceLeftToRight);
+}
+
+QTextOption layoutOption(Qt::LayoutDirection widgetDirection, const QString &text, Qt::Alignment alignment)
+{
+    QTextOption option(QStyle::visualAlignment(widgetDirection, alignment));
+    option.setTextDirection(paragraphDirection(widgetDirection, text));
+    return option;
+}
+
+QString withParagraphMarks(Qt::LayoutDirection widgetDirection, const QString &text)
+{
+    QStringList lines = text.split(u'\n');
+    for (QString &line : lines) {
+        const Qt::LayoutDirection wanted = paragraphDirection(widgetDirection, line);
+        if (wanted != (line.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight))
+            line.prepend(wanted == Qt::RightToLeft ? QChar(0x200F) : QChar(0x200E));
+    }
+    return lines.join(u'\n');
+}
+
+} // namespace textdirection

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QString>
+#include <QTextOption>
+
+// Which way a line of text runs in the widget that shows it. The windows keep left to
+// right in every language (their controls sit at fixed places); a widget that shows
+// text takes the interface's direction (TextDirectionPolicy), and the text inside it
+// follows these rules, whether Qt's style or the kit's own paint code draws it.
+namespace textdirection {
+
+// Whether `text` holds a letter of a right-to-left script (Arabic, Hebrew, ...).
+bool hasRightToLeftLetter(const QString &text);
+
+// The direction of the paragraph `text` makes in a widget laid out `widgetDirection`.
+// In a right-to-left widget: right to left when the text holds a right-to-left
+// letter, so "Quorvex Companion يحتاج ..." begins at the right; left to right when it
+// holds none, so a path, a telephone number or an address keeps its order ("/home/x"
+// would otherwise read "home/x/"). In a left-to-right widget: as its first letter
+// runs (Arabic speech in the pop-up of an English interface reads right to left).
+Qt::LayoutDirection paragraphDirection(Qt::LayoutDirection widgetDirection, const QString &text);
+
+// QPainter::drawText flags for `text` drawn in such a widget: the horizontal alignment
+// made absolute by the widget's direction (a leading text sits at the right edge of a
+// right-to-left widget's box) and the paragraph's direction forced.
+int drawTextFlags(Qt::LayoutDirection widgetDirection, const QString &text, int flags);
+
+// A QTextLayout's option for `text` in such a widget: the paragraph's direction and
+// the alignment made absolute as above.
+QTextOption layoutOption(Qt::LayoutDirection widgetDirection, const QString &text, Qt::Alignment alignment);
+
+// `text` for a widget that lays it out with a text document (a selectable label, as in
+// a message box): the document takes each line's direction from its first letter, so
+// a line whose paragraph direction differs from that begins with an invisible mark
+// (RLM or LRM) saying it.
+QString withParagraphMarks(Qt::LayoutDirection widgetDirection, const QString &text);
+
+} // namespace textdirection
