@@ -39,6 +39,12 @@ TEST(EdgeGuide, OutsideIsWatchedOnlyWhileThePopoverShowsAndEachWayClosesIt)
         EXPECT_FALSE(guideShown(w) || w.dismissal.handler) << connect;
     }
 
+    w.build(false);
+    w.item.click();
+    ASSERT_TRUE(w.dismissal.handler);
+    w.status.reset();
+    EXPECT_FALSE(w.dismissal.handler) << "the watch outlives the controller";
+
     // Without a status area the guide is a window of its own, closed only by the user.
     ShellWorld window(false);
     window.build(false);

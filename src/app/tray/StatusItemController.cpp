@@ -34,6 +34,7 @@ StatusItemController::~StatusItemController()
 {
     if (m_deps.item)
         m_deps.item->setClickHandler({});
+    hideGuide(); // the desktop's watch calls back into this controller
     // The window holds the guide's view, which the controller deletes.
     m_popover.reset();
 }
