@@ -5,34 +5,26 @@
 #include "platform/PlatformServices.h"
 #include "tray/StatusItemController.h"
 
-namespace {
-
-struct Dismissal : platform::IPopoverDismissal {
+struct EdgeGuideRoot : AppTest, platform::IPopoverDismissal {
     Handler handler;
     void start(Handler h) override { handler = std::move(h); }
     void stop() override { handler = {}; }
 };
 
-class EdgeGuideRoot : public AppTest {};
-
 TEST_F(EdgeGuideRoot, TheGuideFromTheTrayWatchesTheDesktopWhileItShows)
 {
     AppWorld world;
-    Dismissal outside;
     platform::PlatformServices desktop;
-    desktop.popoverDismissal = &outside;
+    desktop.popoverDismissal = this;
     const platform::PlatformServices before = platform::installServices(desktop);
     {
         CompanionApp app(world.options());
         app.configData();
         settle();
-        EXPECT_FALSE(outside.handler);
         world.tray.click();
-        ASSERT_TRUE(app.statusItem().isShow() && outside.handler);
-        outside.handler(platform::IPopoverDismissal::Cause::Escape, {});
-        EXPECT_FALSE(app.statusItem().isShow() || outside.handler);
+        ASSERT_TRUE(app.statusItem().isShow() && handler);
+        handler(Cause::Escape, {});
+        EXPECT_FALSE(app.statusItem().isShow() || handler);
     }
     platform::installServices(before);
 }
-
-} // namespace

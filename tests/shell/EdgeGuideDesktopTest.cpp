@@ -46,8 +46,8 @@ TEST(EdgeGuideDesktop, ClosesOnADesktopClickEscapeAnotherWindowAndTheIconsSecond
                           0, XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, 0, nullptr);
         xcb_map_window(other, windows[i]);
     }
-    // Managed, so they can be made active (asked again: a manager just started may
-    // not listen on the root window yet).
+    // Managed, so they can be made active (asked again: a manager just started may not
+    // listen yet).
     ASSERT_TRUE(QTest::qWaitFor([&] { return x11desktop::settle(other, 500); }, 10000));
     const auto active = [&] {
         return x11desktop::cardinal(other, screen->root, x11desktop::atom(other, "_NET_ACTIVE_WINDOW"),
@@ -72,32 +72,25 @@ TEST(EdgeGuideDesktop, ClosesOnADesktopClickEscapeAnotherWindowAndTheIconsSecond
     const auto shown = [&] { return w.status->popover() && w.status->popover()->isVisible() && w.status->isShow(); };
     EXPECT_FALSE(dismissal.recordsPointer()) << "nothing is recorded before the guide shows";
 
-    const struct {
-        const char *how;
-        std::function<void()> close;
-    } rows[] = {
-        {"a click on the desktop",
-         [&] {
-             click({1100, 700});
-         }},
+    const std::pair<const char *, std::function<void()>> rows[] = {
+        {"a click on the desktop", [&] { click(QPoint(1100, 700)); }},
         {"the icon's second click", [&] { click(iconAt); }},
         {"Escape", [&] { x.typeKey(XK_Escape); }},
         {"another program's window made active", [&] { x11desktop::activate(other, windows[1]); }},
     };
-    bool clickedOnTheGuide = false;
-    for (const auto &row : rows) {
-        SCOPED_TRACE(row.how);
+    for (const auto &[how, close] : rows) {
+        SCOPED_TRACE(how);
         x11desktop::activate(other, windows[0]);
         ASSERT_TRUE(QTest::qWaitFor([&] { return active() == windows[0]; }, 5000));
         click(iconAt);
         ASSERT_TRUE(QTest::qWaitFor([&] { return shown() && dismissal.recordsPointer(); }, 5000));
-        if (!std::exchange(clickedOnTheGuide, true)) {                      // its own clicks are not from outside
-            ASSERT_TRUE(QTest::qWaitForWindowExposed(w.status->popover())); // mapped where it shows
+        if (how == rows[0].first) { // a click on the guide itself is not from outside
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(w.status->popover()));
             click((w.status->popover()->geometry().topLeft() + QPoint(250, 140)) * dpr);
             QTest::qWait(300);
             EXPECT_TRUE(shown());
         }
-        row.close();
+        close();
         EXPECT_TRUE(QTest::qWaitFor([&] { return !shown() && !dismissal.recordsPointer(); }, 5000));
         QTest::qWait(300); // what follows the closing input does not bring it back
         EXPECT_FALSE(shown());

@@ -18,27 +18,15 @@ bool guideShown(ShellWorld &w)
 }
 } // namespace
 
-TEST(EdgeGuide, OutsideIsWatchedOnlyWhileThePopoverShowsAndEachWayClosesIt)
+TEST(EdgeGuide, TheDesktopIsWatchedOnlyWhileThePopoverShows)
 {
     ShellWorld w;
     w.build(false);
     EXPECT_FALSE(w.dismissal.handler);
-    for (const Cause cause : {Cause::MouseDown, Cause::Escape, Cause::Activation}) {
-        w.item.click();
-        ASSERT_TRUE(guideShown(w) && w.dismissal.handler);
-        w.dismissal.handler(cause, {600, 400});
-        EXPECT_FALSE(guideShown(w) || w.status->isShow()) << int(cause);
-        EXPECT_FALSE(w.dismissal.handler) << int(cause);
-        w.scheduler.advance(1000);
-    }
-    // The item's second click and the device's arrival stop the watch too.
-    for (const bool connect : {false, true}) {
-        w.item.click();
-        ASSERT_TRUE(w.dismissal.handler);
-        connect ? w.build(true) : w.item.click();
-        EXPECT_FALSE(guideShown(w) || w.dismissal.handler) << connect;
-    }
-
+    w.item.click();
+    ASSERT_TRUE(guideShown(w) && w.dismissal.handler);
+    w.build(true); // the device arrives
+    EXPECT_FALSE(guideShown(w) || w.dismissal.handler);
     w.build(false);
     w.item.click();
     ASSERT_TRUE(w.dismissal.handler);
