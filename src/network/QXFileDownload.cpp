@@ -35,6 +35,7 @@ QXFileDownload::QXFileDownload(const QUrl &url, const QString &folder, NameFor n
 
 QXFileDownload::~QXFileDownload()
 {
+    cancelTimer(Scheduler::instance(), m_idleTimer);
     if (m_reply) {
         m_reply->disconnect(this);
         m_reply->abort();
@@ -60,11 +61,27 @@ void QXFileDownload::begin(QNetworkAccessManager *network)
     }
 
     QNetworkRequest request(m_url);
-    request.setTransferTimeout(kIdleTimeoutMs);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     m_reply = network->get(request);
     connect(m_reply, &QNetworkReply::readyRead, this, &QXFileDownload::writeAvailable);
+    connect(m_reply, &QNetworkReply::downloadProgress, this, &QXFileDownload::armIdleTimeout);
     connect(m_reply, &QNetworkReply::finished, this, &QXFileDownload::onFinished);
+    armIdleTimeout();
+}
+
+void QXFileDownload::armIdleTimeout()
+{
+    Scheduler &scheduler = Scheduler::instance();
+    cancelTimer(scheduler, m_idleTimer);
+    m_idleTimer = scheduler.singleShot(
+        kIdleTimeoutMs,
+        [this] {
+            m_idleTimer = Scheduler::kNoTimer;
+            m_timedOut = true;
+            if (m_reply)
+                m_reply->abort(); // finished() follows and reports the time-out
+        },
+        this);
 }
 
 void QXFileDownload::writeAvailable()
@@ -89,6 +106,10 @@ void QXFileDownload::onFinished()
     const int status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (m_writeFailed) {
         fail(QStringLiteral("cannot write the temporary file: ") + m_file->errorString(), status);
+        return;
+    }
+    if (m_timedOut) {
+        fail(QStringLiteral("nothing arrived for %1 s").arg(kIdleTimeoutMs / 1000), status);
         return;
     }
     if (status != 0 && (status < 200 || status > 299)) {
@@ -152,6 +173,7 @@ void QXFileDownload::finish(QXDownloadResult result)
     if (m_finished)
         return;
     m_finished = true;
+    cancelTimer(Scheduler::instance(), m_idleTimer);
     m_file.reset(); // removes the temporary file unless it became the result
     if (m_reply) {
         m_reply->disconnect(this);

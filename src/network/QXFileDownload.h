@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Scheduler.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -35,7 +37,7 @@ public:
     using Done = std::function<void(const QXDownloadResult &result)>;
 
     // Stops a transfer that moved no byte for this long (the usual idle limit of a
-    // download session).
+    // download session), timed by the Scheduler.
     static constexpr int kIdleTimeoutMs = 60000;
 
     // network nullptr: the shared HTTP client's manager.
@@ -47,6 +49,7 @@ public:
 private:
     QXFileDownload(const QUrl &url, const QString &folder, NameFor nameFor, Done done);
     void begin(QNetworkAccessManager *network);
+    void armIdleTimeout();
     void writeAvailable();
     void onFinished();
     void finish(QXDownloadResult result);
@@ -60,5 +63,7 @@ private:
     QPointer<QNetworkReply> m_reply;
     qint64 m_written = 0;
     bool m_writeFailed = false;
+    bool m_timedOut = false;
+    Scheduler::TimerId m_idleTimer = Scheduler::kNoTimer;
     bool m_finished = false;
 };

@@ -85,6 +85,11 @@ struct NoShortcuts final : IGlobalShortcuts {
     void release(Token) override {}
 };
 
+struct NoPopoverDismissal final : IPopoverDismissal {
+    void start(Handler) override { unavailable("closing a popover from outside it"); }
+    void stop() override {}
+};
+
 PlatformServices withStandIns(PlatformServices s)
 {
     static NoKeyPoster keyPoster;
@@ -93,6 +98,7 @@ PlatformServices withStandIns(PlatformServices s)
     static NoVolume volume;
     static NoWorkspace workspace;
     static NoShortcuts shortcuts;
+    static NoPopoverDismissal popoverDismissal;
     if (!s.keyPoster)
         s.keyPoster = &keyPoster;
     if (!s.clipboard)
@@ -105,6 +111,8 @@ PlatformServices withStandIns(PlatformServices s)
         s.workspace = &workspace;
     if (!s.shortcuts)
         s.shortcuts = &shortcuts;
+    if (!s.popoverDismissal)
+        s.popoverDismissal = &popoverDismissal;
     return s;
 }
 

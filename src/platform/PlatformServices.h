@@ -5,6 +5,7 @@
 #include "IGlobalMouseMonitor.h"
 #include "IGlobalShortcuts.h"
 #include "IKeyPoster.h"
+#include "IPopoverDismissal.h"
 #include "ISystemVolume.h"
 #include "IWorkspace.h"
 
@@ -20,6 +21,7 @@ struct PlatformServices {
     ISystemVolume *volume = nullptr;
     IWorkspace *workspace = nullptr;
     IGlobalShortcuts *shortcuts = nullptr;
+    IPopoverDismissal *popoverDismissal = nullptr;
     // The vendor speech SDK. It has no stand-in: nullptr means no engine is registered
     // (so on Linux), and recognition then always uses the websocket speech service.
     IAsrSdkEngine *asrSdkEngine = nullptr;

@@ -256,11 +256,12 @@ TEST_F(CompanionAppTest, NothingAttachedMeansNoTimerOfOursAndALaterReceiverStill
     app.configData();
     settle();
     scheduler.advance(5000);
-    // No adapter: the scan stops with its check timer; no receiver: nothing polls.
+    // No adapter: the scan stops with its check timer; no receiver: nothing polls. (The
+    // launch's version check times its download until the refused connection is told.)
     EXPECT_EQ(app.ble().stateNOW(), QXBLEManager::kStateStopped);
     EXPECT_FALSE(app.ble().isCheckTimerRunning());
     EXPECT_FALSE(app.hid().hasDevice());
-    EXPECT_EQ(scheduler.pendingCount(), 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return scheduler.pendingCount() == 0; }, 5000)) << scheduler.pendingCount();
 
     // A receiver that vanishes while it is being opened: every open fails, the transport
     // gives up without taking it, and the application carries on.

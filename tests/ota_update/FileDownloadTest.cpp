@@ -1,3 +1,5 @@
+#include "CapturedMessages.h"
+#include "ManualScheduler.h"
 #include "NetWorld.h"
 #include "QXFileDownload.h"
 
@@ -150,4 +152,34 @@ TEST_F(FileDownloadTest, UnusableStartsStillCompleteOnce)
     runUntilIdle();
     EXPECT_EQ(*calls, 2);
     EXPECT_EQ(server.requestCount(), 0);
+}
+
+// A server that never answers: after a minute of virtual time without a byte the
+// download fails once and leaves no file, without reading the reply its time-out closed.
+class EdgeFileDownload : public FileDownloadTest {
+protected:
+    ManualScheduler scheduler;
+};
+
+TEST_F(EdgeFileDownload, ASilentServerTimesOutAfterAMinuteAndTheClosedReplyIsNotRead)
+{
+    CapturedMessages messages;
+    server.enqueue(HttpScriptedReply::neverAnswer());
+    auto outcome = std::make_shared<Outcome>();
+    QXFileDownload::start(QUrl(server.baseUrl() + "/fw.bin"), dir.path(), {}, [outcome](const QXDownloadResult &r) {
+        ++outcome->calls;
+        outcome->result = r;
+    });
+    ASSERT_TRUE(server.waitForRequests(1));
+    scheduler.advance(QXFileDownload::kIdleTimeoutMs - 1);
+    runUntilIdle();
+    EXPECT_EQ(outcome->calls, 0);
+    scheduler.advance(1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return outcome->calls > 0; }, 5000));
+    runUntilIdle();
+    EXPECT_EQ(outcome->calls, 1);
+    EXPECT_FALSE(outcome->result.ok);
+    EXPECT_TRUE(outcome->result.error.contains("60 s")) << outcome->result.error.toStdString();
+    EXPECT_EQ(files(), QStringList());
+    EXPECT_TRUE(messages.with("not open").isEmpty()) << messages.with("not open").join('\n').toStdString();
 }

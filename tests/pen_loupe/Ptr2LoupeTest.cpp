@@ -88,3 +88,22 @@ TEST(Ptr2Loupe, MagnifiedPixelsStaySquare)
         EXPECT_EQ(c, (int(x / 1.5) % 2) ? 0xffffffu : 0u) << x;
     }
 }
+
+// The key released while the main window leaves the screen: the loupe never opens.
+TEST(EdgeLoupe, AReleaseDuringTheWaitForTheMainWindowCancelsTheLoupe)
+{
+    for (const int releasedAt : {0, 100, PXLColorSampler::kSettleMs - 1, -1}) {
+        Ptr2World w;
+        QWidget main;
+        main.show();
+        PXLColorSampler loupe({w.overlays(), w.pointerFn(), {}, [&main] { return &main; }, &w.scheduler});
+        loupe.zoomInPixelZoom(1.5, 300);
+        EXPECT_FALSE(main.isVisible());
+        if (releasedAt >= 0) {
+            w.scheduler.advance(releasedAt);
+            loupe.dismiss();
+        }
+        w.scheduler.advance(PXLColorSampler::kSettleMs * 2);
+        EXPECT_EQ(visibleLoupes(), releasedAt < 0 ? 1 : 0) << "released at " << releasedAt;
+    }
+}

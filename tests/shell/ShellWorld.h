@@ -14,9 +14,16 @@
 
 #include <QWidget>
 
-// The status item over a fake tray, the real command facade on a recording HID device
-// (a pointer receiver's family), recording voice and AI-window fakes, a stand-in main
-// window and virtual time.
+// What closes the guide popover from outside, as a test says.
+struct ScriptedDismissal : platform::IPopoverDismissal {
+    Handler handler; // while watching
+    void start(Handler h) override { handler = std::move(h); }
+    void stop() override { handler = {}; }
+};
+
+// The status item over a fake tray (or a given one), the real command facade on a
+// recording HID device (a pointer receiver's family), recording voice and AI-window
+// fakes, a stand-in main window and virtual time.
 struct ShellWorld {
     ScopedUserInfoData state;
     QXLanguageManager &languages = state.languages();
@@ -27,6 +34,7 @@ struct ShellWorld {
     FakeAppShell shell;
     QWidget mainWindow;
     FakeStatusItem item;
+    ScriptedDismissal dismissal;
     RecordingHidSink hid;
     QXHidCommandManager hidMgr;
     QXBLEMouseCommandManager bleMgr;
@@ -35,7 +43,8 @@ struct ShellWorld {
     int terminated = 0;
     std::unique_ptr<StatusItemController> status;
 
-    explicit ShellWorld(bool trayAvailable = true)
+    explicit ShellWorld(bool trayAvailable = true, IStatusItem *tray = nullptr,
+                        platform::IPopoverDismissal *outside = nullptr)
     {
         item.available = trayAvailable;
         hidMgr.setHidSink(&hid);
@@ -43,7 +52,8 @@ struct ShellWorld {
         shell.mainWindow = &mainWindow;
         StatusItemController::Deps deps;
         deps.state = &state.state();
-        deps.item = &item;
+        deps.item = tray ? tray : &item;
+        deps.dismissal = outside ? outside : &dismissal;
         deps.shell = &shell;
         deps.device = &facade;
         deps.hidCommands = &hidMgr;

@@ -147,6 +147,7 @@ void ShellAssembly::buildStatusItem(const Options &options)
     deps.hidCommands = &m_device.hidCommands();
     deps.voice = seams.voice;
     deps.aiWindow = seams.aiWindow;
+    deps.dismissal = platform::services().popoverDismissal;
     deps.terminate = options.quit ? options.quit : [] { QCoreApplication::quit(); };
     deps.rebindSnipShortcut = [this] { bindSnipShortcut(); };
     m_statusItem = std::make_unique<StatusItemController>(std::move(deps));

@@ -15,9 +15,12 @@
 #include "services/IAppShell.h"
 #include "services/IVoiceKeyDispatcher.h"
 
+#include <QCursor>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QWidget>
+
+#include <utility>
 
 StatusItemController::StatusItemController(Deps deps, QObject *parent) : QObject(parent), m_deps(std::move(deps))
 {
@@ -31,6 +34,7 @@ StatusItemController::~StatusItemController()
 {
     if (m_deps.item)
         m_deps.item->setClickHandler({});
+    hideGuide(); // the desktop's watch calls back into this controller
     // The window holds the guide's view, which the controller deletes.
     m_popover.reset();
 }
@@ -128,7 +132,16 @@ void StatusItemController::itemPopoverAction()
         hideGuide();
         return;
     }
+    if (isTheClickThatClosedIt())
+        return;
     showGuide();
+}
+
+bool StatusItemController::isTheClickThatClosedIt()
+{
+    const std::optional<OutsideClose> closed = std::exchange(m_outsideClose, std::nullopt);
+    return closed && scheduler().clock().monotonicMs() - closed->atMs < kSameClickMs
+           && (QCursor::pos() - closed->pointer).manhattanLength() <= kSameClickSlop;
 }
 
 void StatusItemController::showGuide()
@@ -142,6 +155,10 @@ void StatusItemController::showGuide()
     m_isShow = true;
     m_popover->showAt(m_deps.item->geometry());
     guide.configTitle();
+    // The popover never has the focus, so nothing takes it away: what would, closes it.
+    if (m_deps.dismissal && m_popover->mode() == GuidePopover::Mode::Popover)
+        m_deps.dismissal->start(
+            [this](platform::IPopoverDismissal::Cause cause, QPoint at) { dismissedFromOutside(cause, at); });
 }
 
 void StatusItemController::hideGuide()
@@ -149,8 +166,28 @@ void StatusItemController::hideGuide()
     if (!m_isShow)
         return;
     m_isShow = false;
+    if (m_deps.dismissal && m_popover && m_popover->mode() == GuidePopover::Mode::Popover)
+        m_deps.dismissal->stop();
     if (m_popover)
         m_popover->hide();
+}
+
+void StatusItemController::dismissedFromOutside(platform::IPopoverDismissal::Cause cause, QPoint at)
+{
+    using Cause = platform::IPopoverDismissal::Cause;
+    if (cause == Cause::MouseDown) {
+        closePopoverForMouseDownAt(at);
+    } else if (m_isShow) {
+        closePopover();
+        // A panel that takes the focus on the item's click activates itself first.
+        if (cause == Cause::Activation)
+            closedFromOutsideAt(QCursor::pos());
+    }
+}
+
+void StatusItemController::closedFromOutsideAt(QPoint pointer)
+{
+    m_outsideClose = OutsideClose{scheduler().clock().monotonicMs(), pointer};
 }
 
 void StatusItemController::closePopover()
@@ -161,8 +198,11 @@ void StatusItemController::closePopover()
 
 void StatusItemController::closePopoverForMouseDownAt(QPoint screenPos)
 {
-    if (!m_deps.item->geometry().contains(screenPos))
-        closePopover();
+    if (!m_isShow || m_deps.item->geometry().contains(screenPos))
+        return;
+    closePopover();
+    if (!m_isShow)
+        closedFromOutsideAt(screenPos);
 }
 
 void StatusItemController::reopen()

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "platform/IPopoverDismissal.h"
+
 #include <QObject>
 #include <QPoint>
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class GuidePopover;
 class IAIWindow;
@@ -34,6 +37,9 @@ public:
         IVoiceKeyDispatcher *voice = nullptr;
         IAIWindow *aiWindow = nullptr;
         Scheduler *scheduler = nullptr; // nullptr: the application's
+        // Closes the guide popover on a click outside it, Escape or another window made
+        // active, while it shows; nullptr: only the item and a connection close it.
+        platform::IPopoverDismissal *dismissal = nullptr;
         // Binds the screenshot shortcut again; empty while there is none.
         std::function<void()> rebindSnipShortcut;
         // Ends the application.
@@ -41,6 +47,10 @@ public:
     };
     static constexpr int kFirstShowDelayMs = 1000;
     static constexpr int kMenuQuitDelayMs = 1000;
+    // An item click this soon after a press (or an activation) closed the guide, with
+    // the pointer where it was then, is that same click arriving late.
+    static constexpr int kSameClickMs = 500;
+    static constexpr int kSameClickSlop = 8;
 
     explicit StatusItemController(Deps deps, QObject *parent = nullptr);
     ~StatusItemController() override;
@@ -55,7 +65,9 @@ public:
     void closePopover();
     // A mouse-down in another application: closes the popover, except on the item
     // itself (the panel's window), whose click follows and toggles the guide; closing
-    // it first would make that click open it again.
+    // it first would make that click open it again. Where the desktop does not tell
+    // where the item is, the item's click that follows such a close is taken for the
+    // same click and leaves the guide closed.
     void closePopoverForMouseDownAt(QPoint screenPos);
     // The menu's quit: the device gets its pop-up web site back and a pointer receiver
     // hears that the host goes offline; the application ends a second later, the event
@@ -78,6 +90,9 @@ private:
     void buildDisconnected();
     void showGuide();
     void hideGuide();
+    void dismissedFromOutside(platform::IPopoverDismissal::Cause cause, QPoint at);
+    void closedFromOutsideAt(QPoint pointer);
+    bool isTheClickThatClosedIt();
     Scheduler &scheduler() const;
 
     Deps m_deps;
@@ -86,5 +101,10 @@ private:
     bool m_isShow = false;
     bool m_isFirstShow = true;
     bool m_quitting = false;
+    struct OutsideClose {
+        qint64 atMs;
+        QPoint pointer;
+    };
+    std::optional<OutsideClose> m_outsideClose;
     enum class Built { None, Connected, Disconnected } m_built = Built::None;
 };

@@ -50,7 +50,9 @@ void TrayStatusItem::show()
     m_icon->setContextMenu(m_menu.get());
     QObject::connect(m_icon.get(), &QSystemTrayIcon::activated, m_icon.get(),
                      [this](QSystemTrayIcon::ActivationReason reason) {
-                         if (reason == QSystemTrayIcon::Trigger)
+                         // A click soon after the one before comes as a double click
+                         // alone: it is the user's next click all the same.
+                         if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::DoubleClick)
                              clicked();
                      });
     m_icon->show();

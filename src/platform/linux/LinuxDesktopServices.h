@@ -12,6 +12,7 @@ class XRecordMouseMonitor;
 class PulseSystemVolume;
 class DesktopWorkspace;
 class X11GlobalShortcuts;
+class X11PopoverDismissal;
 
 // Owns the Linux backends of the desktop services and installs them for the
 // application's lifetime (created by the composition root after the QApplication).
@@ -31,6 +32,7 @@ private:
     std::unique_ptr<PulseSystemVolume> m_volume;
     std::unique_ptr<DesktopWorkspace> m_workspace;
     std::unique_ptr<X11GlobalShortcuts> m_shortcuts;
+    std::unique_ptr<X11PopoverDismissal> m_popoverDismissal; // grabs through m_shortcuts
     PlatformServices m_previous;
 };
 

@@ -4,6 +4,7 @@
 #include "X11Session.h"
 
 #include <QGuiApplication>
+#include <QScreen>
 #include <QWindow>
 
 #include <X11/Xlib.h>
@@ -251,18 +252,36 @@ void XRecordMouseMonitor::onIntercepted(const unsigned char *bytes, int length)
         this, [this, event] { deliver(event); }, Qt::QueuedConnection);
 }
 
-// Whether the window that took the event at pos is one of ours. Our windows' frames
-// only narrow it down: another application's window may lie above ours there, and
-// the click then went to it. The server knows the stacking: walking down from the
-// root through the topmost window at pos (the window manager's frame, then what it
-// holds) reaches one of ours only if ours is what is visible there.
-bool XRecordMouseMonitor::isOverOwnWindow(QPoint pos) const
+// The server counts device pixels, Qt's windows and the handlers logical ones: they
+// differ where a scale factor applies. A screen's origin is the same in both.
+namespace {
+QPoint logicalFromDevice(QPoint p)
+{
+    if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+        return p;
+    for (QScreen *screen : QGuiApplication::screens()) {
+        const QRect g = screen->geometry();
+        const qreal ratio = screen->devicePixelRatio();
+        if (QRect(g.topLeft(), (QSizeF(g.size()) * ratio).toSize()).contains(p))
+            return (p - g.topLeft()) / ratio + g.topLeft();
+    }
+    return p;
+}
+} // namespace
+
+// Whether the window that took the event at `device` (`logical` in Qt's coordinates)
+// is one of ours. Our windows' frames only narrow it down: another application's
+// window may lie above ours there, and the click then went to it. The server knows
+// the stacking: walking down from the root through the topmost window at the point
+// (the window manager's frame, then what it holds) reaches one of ours only if ours
+// is what is visible there.
+bool XRecordMouseMonitor::isOverOwnWindow(QPoint device, QPoint logical) const
 {
     if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()) || !m_control)
         return false;
     std::vector<Window> ours;
     for (QWindow *w : QGuiApplication::topLevelWindows())
-        if (w->isVisible() && w->handle() && w->frameGeometry().contains(pos))
+        if (w->isVisible() && w->handle() && w->frameGeometry().contains(logical))
             ours.push_back(Window(w->winId()));
     if (ours.empty())
         return false;
@@ -271,7 +290,7 @@ bool XRecordMouseMonitor::isOverOwnWindow(QPoint pos) const
     for (int depth = 0; depth < 8; ++depth) {
         int x = 0, y = 0;
         Window child = None;
-        if (!XTranslateCoordinates(m_control, root, from, pos.x(), pos.y(), &x, &y, &child) || child == None)
+        if (!XTranslateCoordinates(m_control, root, from, device.x(), device.y(), &x, &y, &child) || child == None)
             return false;
         if (std::find(ours.begin(), ours.end(), child) != ours.end())
             return true;
@@ -280,10 +299,12 @@ bool XRecordMouseMonitor::isOverOwnWindow(QPoint pos) const
     return false;
 }
 
-void XRecordMouseMonitor::deliver(const MouseEvent &event)
+void XRecordMouseMonitor::deliver(MouseEvent event)
 {
+    const QPoint device = event.globalPos;
+    event.globalPos = logicalFromDevice(device);
     // Events at our own windows belong to the local monitors, as on other desktops.
-    if (isOverOwnWindow(event.globalPos))
+    if (isOverOwnWindow(device, event.globalPos))
         return;
     std::vector<Handler> handlers;
     for (const auto &[token, entry] : m_entries)

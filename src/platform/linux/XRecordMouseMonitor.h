@@ -44,8 +44,8 @@ private:
     void stopRecording();
     void readLoop();
     void onIntercepted(const unsigned char *bytes, int length);
-    void deliver(const MouseEvent &event);
-    bool isOverOwnWindow(QPoint pos) const;
+    void deliver(MouseEvent event);
+    bool isOverOwnWindow(QPoint device, QPoint logical) const;
     void updateUnionMask();
 
     // Main thread only, as is every call of the interface.
