@@ -19,6 +19,7 @@
 #include <QElapsedTimer>
 #include <QHash>
 #include <QImage>
+#include <QLocale>
 #include <QPainter>
 #include <QPointer>
 #include <QScreen>
@@ -253,7 +254,7 @@ int runCheck(QStringList args, int argc, char **argv)
             // with the other languages.
             const QImage look = compose(window.get());
             looks[scene->name].add(look);
-            for (const LayoutFinding &f : inspectLayout(window.get())) {
+            for (const LayoutFinding &f : inspectLayout(window.get(), QLocale(folder).textDirection())) {
                 QString why;
                 if (isLayoutException(scene->name, f, &why)) {
                     ++excused;
