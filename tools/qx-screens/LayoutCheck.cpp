@@ -453,6 +453,8 @@ const struct {
     const char *scene;
     const char *why;
 } kFixedTextScenes[] = {
+    {"ai-window", "the window shows only its page, another program's window, which the check does not start: the "
+                  "page's texts are checked in its address"},
     {"highlight", "a full-screen effect over the fixture desktop: no interface text"},
     {"loupe", "a full-screen effect over the fixture desktop: no interface text"},
     {"pen", "a full-screen effect over the fixture desktop: no interface text"},
