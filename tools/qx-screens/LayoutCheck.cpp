@@ -74,7 +74,8 @@ QRect visiblePart(const QWidget *w, const QWidget *window)
 
 bool shown(const QWidget *w, const QWidget *window)
 {
-    return w->isVisibleTo(window) && w->width() > 0 && w->height() > 0 && !w->isWindow();
+    // A dialog over the window is a window of its own, checked as one.
+    return w->isVisibleTo(window) && w->width() > 0 && w->height() > 0 && !w->isWindow() && w->window() == window;
 }
 
 const QImage &Paintings::of(const QWidget *w)
@@ -463,6 +464,7 @@ const struct {
     {"kit-buttons", "the kit's board: samples captioned in a language of its own"},
     {"kit-progress", "the kit's board: samples captioned in a language of its own"},
     {"kit-text", "the kit's board: samples captioned in a language of its own"},
+    {"popup-text", "the user's speech and its translation: no interface text"},
     {"popup-text-en", "one language by design, the one its name says"},
     {"search-button", "the search button beside another application's selection: a picture, no text"},
     {"smart-hotkey-en", "one language by design, the one its name says"},
