@@ -70,10 +70,9 @@ TEST(LegibleCheckRun, AScenesTextsThatNoLanguageChangesAreFoundAndQtsOwnTextsCha
 // The full-screen effects at scale 2 draw over the desktop as at scale 1, halved.
 TEST(LegibleCheckRun, TheFullScreenScenesDrawAtScaleTwoWhatTheyDrawAtScaleOne)
 {
-    const CheckRun run =
-        check({QStringLiteral("--languages"), QStringLiteral("2"), QStringLiteral("--scenes"),
-               QStringLiteral("pen,snip,loupe")},
-              QStringLiteral("2"));
+    const CheckRun run = check({QStringLiteral("--languages"), QStringLiteral("2"), QStringLiteral("--scenes"),
+                                QStringLiteral("pen,snip,loupe")},
+                               QStringLiteral("2"));
     EXPECT_EQ(run.exitCode, 0) << run.out.toStdString();
     EXPECT_TRUE(run.out.contains(QStringLiteral("3 scenes x 1 languages at scale 2"))) << run.out.toStdString();
 }

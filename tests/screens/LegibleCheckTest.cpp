@@ -44,22 +44,19 @@ TEST(LegibleCheck, AFieldsTextIsReadWholeLessWhatLiesOverItsEnd)
 {
     const struct {
         const char *placeholder;
-        int buttonLeft; // over the field from here; 0: no button
+        int buttonLeft;   // over the field from here; 0: no button
         bool buttonUnder; // made before the field, so drawn under it
         qsizetype found;
     } rows[] = {
-        {"Phone", 0, false, 0},
-        {"Enter your mobile number", 0, false, 1},
-        {"Mobile no.", 0, false, 0},
-        {"Mobile no.", 60, false, 1},
-        {"Mobile no.", 60, true, 0},
-        {"Mobile no.", 120, false, 0},
+        {"Phone", 0, false, 0},      {"Enter your mobile number", 0, false, 1},
+        {"Mobile no.", 0, false, 0}, {"Mobile no.", 60, false, 1},
+        {"Mobile no.", 60, true, 0}, {"Mobile no.", 120, false, 0},
     };
     for (const auto &r : rows) {
         QWidget window;
         window.resize(300, 80);
-        QXButton *under = r.buttonLeft && r.buttonUnder ? filledButton(&window, {}, QRect(20 + r.buttonLeft, 20, 80, 20))
-                                                        : nullptr;
+        QXButton *under =
+            r.buttonLeft && r.buttonUnder ? filledButton(&window, {}, QRect(20 + r.buttonLeft, 20, 80, 20)) : nullptr;
         auto *field = new QXTextField(&window);
         field->setFont(qxSystemFont(13));
         field->setGeometry(20, 20, 140, 20);
@@ -79,7 +76,7 @@ TEST(LegibleCheck, NoTextIsDrawnBelowItsScriptsFloor)
         int width; // the label's; a narrow one draws its line smaller
         qsizetype found;
     } rows[] = {
-        {"นาทีคงเหลือ:", 12, 200, 0}, {"นาทีคงเหลือ:", 10, 200, 1}, {"Minutes left:", 9, 200, 0},
+        {"นาทีคงเหลือ:", 12, 200, 0},   {"นาทีคงเหลือ:", 10, 200, 1},   {"Minutes left:", 9, 200, 0},
         {"Minutes left:", 8, 200, 1}, {"Minutes left:", 10, 40, 1},
     };
     for (const auto &r : rows) {
@@ -108,8 +105,7 @@ TEST(LegibleCheck, TextsFollowTheLanguagesDirectionAndWindowsStayLeftToRight)
         window.resize(300, 60);
         window.setLayoutDirection(r.window);
         label(&window, QString::fromUtf8("فتح Quorvex"), 13, QRect(10, 10, 200, 30))->setLayoutDirection(r.label);
-        EXPECT_EQ(count(window, QStringLiteral("direction"), r.language), r.found)
-            << r.language << r.label << r.window;
+        EXPECT_EQ(count(window, QStringLiteral("direction"), r.language), r.found) << r.language << r.label << r.window;
     }
 }
 
@@ -245,7 +241,8 @@ TEST(LegibleCheck, TheAiPageCarriesTheInterfaceLanguagesTexts)
         {"qrc:/ai/chrome.html?lang=de&title=KI-Assistent", page, 0},
         {"qrc:/ai/chrome.html?lang=de&title=KI%2DAssistent", page, 0},
         {"qrc:/ai/chrome.html?lang=de", page, 1},
-        {"qrc:/ai/chrome.html?lang=de&title=KI-Assistent", QString(page).replace(u'>' + QStringLiteral("AI<"), QStringLiteral(">AI helper<")), 1},
+        {"qrc:/ai/chrome.html?lang=de&title=KI-Assistent",
+         QString(page).replace(u'>' + QStringLiteral("AI<"), QStringLiteral(">AI helper<")), 1},
     };
     for (const auto &r : rows)
         EXPECT_EQ(inspectPageTexts(QUrl(QString::fromLatin1(r.address)), r.page, german, isKey).size(), r.found)

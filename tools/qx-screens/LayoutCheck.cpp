@@ -104,8 +104,6 @@ bool paintsIn(const QImage &painted, const QRectF &area)
     return false;
 }
 
-
-
 TextBox textBox(const QWidget *w)
 {
     const QRectF whole(w->rect());

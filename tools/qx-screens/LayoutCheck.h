@@ -15,8 +15,8 @@ class QWidget;
 // its button or of a bordered view holding it, a control on a field's row running past
 // the field's underline, a caption off the centre of the control on its row.
 struct LayoutFinding {
-    QString kind; // "clipped", "elided", "overlap", "covered", "outside-window", "outside-screen",
-                  // "field-text", "small", "direction", "edge", "underline", "off-centre"
+    QString kind;   // "clipped", "elided", "overlap", "covered", "outside-window", "outside-screen",
+                    // "field-text", "small", "direction", "edge", "underline", "off-centre"
     QString widget; // class, object name and text of the control
     QString detail;
 };

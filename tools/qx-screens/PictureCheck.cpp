@@ -116,9 +116,9 @@ namespace {
 // and styles.
 QStringList shownTexts(QString html)
 {
-    html.remove(QRegularExpression(QStringLiteral("<(head|script|style)\\b.*?</\\1\\s*>"),
-                                   QRegularExpression::CaseInsensitiveOption
-                                       | QRegularExpression::DotMatchesEverythingOption));
+    html.remove(
+        QRegularExpression(QStringLiteral("<(head|script|style)\\b.*?</\\1\\s*>"),
+                           QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption));
     html.remove(QRegularExpression(QStringLiteral("<!--.*?-->"), QRegularExpression::DotMatchesEverythingOption));
     QStringList texts;
     for (const QString &part : html.split(QRegularExpression(QStringLiteral("<[^>]*>")))) {

@@ -288,12 +288,14 @@ QRectF fieldLine(const QLineEdit *field)
     QStyleOptionFrame option;
     option.initFrom(field);
     option.rect = field->contentsRect();
-    option.lineWidth = field->hasFrame() ? field->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, field) : 0;
+    option.lineWidth =
+        field->hasFrame() ? field->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, field) : 0;
     option.midLineWidth = 0;
     option.state |= QStyle::State_Sunken;
     const QRect contents = field->style()->subElementRect(QStyle::SE_LineEditContents, &option, field);
     constexpr int kQtHorizontalMargin = 2;
-    return QRectF(contents.marginsRemoved(field->textMargins())).adjusted(kQtHorizontalMargin, 0, -kQtHorizontalMargin, 0);
+    return QRectF(contents.marginsRemoved(field->textMargins()))
+        .adjusted(kQtHorizontalMargin, 0, -kQtHorizontalMargin, 0);
 }
 
 // A field's text and placeholder read whole inside the field, less the widgets lying
@@ -371,8 +373,7 @@ std::optional<QRectF> textInkOf(const QWidget *w)
     if (box.wraps) {
         const QRectF needed =
             metrics.boundingRect(QRectF(0, 0, box.rect.width(), 1e6), Qt::TextWordWrap | Qt::AlignLeft, text);
-        return QRectF(lineLeft(box, needed.width()), textTop(w, box, needed.height()), needed.width(),
-                      needed.height());
+        return QRectF(lineLeft(box, needed.width()), textTop(w, box, needed.height()), needed.width(), needed.height());
     }
     const QStringList lines = text.split(u'\n');
     const qreal top = textTop(w, box, lines.size() * metrics.lineSpacing() - metrics.leading());
@@ -398,8 +399,8 @@ std::optional<QRectF> insideBorder(const QWidget *w)
     if (frame && !isTextWidget(w) && !qobject_cast<const QAbstractScrollArea *>(w) && frame->frameWidth() > 0
         && frame->frameShape() != QFrame::NoFrame && frame->frameShape() != QFrame::HLine
         && frame->frameShape() != QFrame::VLine)
-        return QRectF(frame->frameRect()).adjusted(frame->frameWidth(), frame->frameWidth(), -frame->frameWidth(),
-                                                   -frame->frameWidth());
+        return QRectF(frame->frameRect())
+            .adjusted(frame->frameWidth(), frame->frameWidth(), -frame->frameWidth(), -frame->frameWidth());
     return std::nullopt;
 }
 
@@ -430,7 +431,8 @@ void checkEdges(const QWidget *w, const QWidget *window, QList<LayoutFinding> &o
     // Only the scrolled viewports above it hide a part; its own box does not clip it.
     QRectF seen(-1e6, -1e6, 2e6, 2e6);
     for (const QWidget *p = w->parentWidget(); p && p != window; p = p->parentWidget())
-        if (const auto *area = qobject_cast<const QAbstractScrollArea *>(p->parentWidget()); area && p == area->viewport())
+        if (const auto *area = qobject_cast<const QAbstractScrollArea *>(p->parentWidget());
+            area && p == area->viewport())
             seen &= QRectF(QRect(w->mapFrom(p, QPoint(0, 0)), p->size()));
     const QRectF inkSeen = *ink & seen;
     if (inkSeen.isEmpty())
@@ -472,7 +474,8 @@ void checkUnderline(const QLineEdit *field, const QWidget *window, QList<LayoutF
     for (const QObject *c : parent->children()) {
         const auto *u = qobject_cast<const QWidget *>(c);
         if (u && u != field && shown(u, window) && !isControl(u) && u->height() <= 2 && u->width() >= f.width() / 2
-            && u->y() >= f.bottom() - 2 && u->y() <= f.bottom() + 6 && u->x() <= f.x() + 2 && u->geometry().right() >= f.x())
+            && u->y() >= f.bottom() - 2 && u->y() <= f.bottom() + 6 && u->x() <= f.x() + 2
+            && u->geometry().right() >= f.x())
             underline = u;
     }
     if (!underline)
@@ -565,8 +568,8 @@ void checkRows(const QWidget *parent, const QWidget *window, Paintings &painting
             // as tall as the control is a paragraph beside it, not its caption.
             const QRect l = c->geometry();
             if (l.height() * 2 > g.height() * 3 || l.right() > g.left() + 2 || l.center().y() < g.top()
-                || stacked(c, captions) || l.center().y() > g.bottom()
-                || g.center().y() < l.top() || g.center().y() > l.bottom())
+                || stacked(c, captions) || l.center().y() > g.bottom() || g.center().y() < l.top()
+                || g.center().y() > l.bottom())
                 continue;
             if (!caption || l.right() > caption->geometry().right())
                 caption = c;

@@ -6,8 +6,8 @@
 //   qx-screens --switch [--scenes a,b,...]
 #include "HRVLocalizedString.h"
 #include "LayoutCheck.h"
-#include "PictureCheck.h"
 #include "NotificationNames.h"
+#include "PictureCheck.h"
 #include "QXLanguageManager.h"
 #include "Scene.h"
 #include "SceneWorld.h"
@@ -298,8 +298,8 @@ int runCheck(QStringList args, int argc, char **argv)
                 for (const LayoutFinding &f : inspectLayout(window, direction))
                     report(scene->name, folder, f);
                 if (const QUrl page = world.webPage(); page.isValid())
-                    for (const LayoutFinding &f : inspectPageTexts(page, shippedPage(page), &hrvAppLocalizedString,
-                                                                   &isTableKey))
+                    for (const LayoutFinding &f :
+                         inspectPageTexts(page, shippedPage(page), &hrvAppLocalizedString, &isTableKey))
                         report(scene->name, folder, f);
             };
             const QImage picture = drawScene(*scene, language, qtTexts, inspect);
@@ -309,7 +309,8 @@ int runCheck(QStringList args, int argc, char **argv)
                 continue;
             }
             if (!picturesOnly.isEmpty()) {
-                blockMeans(greyAtWindowSize(picture)).save(QDir(picturesOnly).filePath(pictureName(scene->name, language)));
+                blockMeans(greyAtWindowSize(picture))
+                    .save(QDir(picturesOnly).filePath(pictureName(scene->name, language)));
                 continue;
             }
             looks[scene->name].add(picture);
@@ -338,8 +339,8 @@ int runCheck(QStringList args, int argc, char **argv)
                 for (const SceneDef *scene : scenes) {
                     const QString name = pictureName(scene->name, language);
                     const QImage atOne(QDir(scaleOnePictures.path()).filePath(name));
-                    if (const QString diff = scaleDifference(atOne.convertToFormat(QImage::Format_Grayscale8),
-                                                             atScale.value(name));
+                    if (const QString diff =
+                            scaleDifference(atOne.convertToFormat(QImage::Format_Grayscale8), atScale.value(name));
                         !diff.isEmpty())
                         report(scene->name, HRVLocalizedString::folderForIndex(quint64(language)),
                                {QStringLiteral("scale"), QStringLiteral("the picture"), diff});
@@ -360,10 +361,12 @@ bool skippedBySwitchCheck(const QString &scene)
     // The kit's boards caption samples with texts of their own; a tip and the speech
     // pop-up show the message of the moment, given each time they show; the status
     // menu is drawn by the scene itself (the application builds it anew on a change);
-    // the AI window's page is another program's window, reloaded on a switch.
-    return scene.startsWith(QLatin1String("kit-")) || scene == QLatin1String("tip")
-           || scene == QLatin1String("popup-listening") || scene == QLatin1String("tray-menu")
-           || scene == QLatin1String("ai-window");
+    // the AI window's page is another program's window, reloaded on a switch; a
+    // message box is modal over the main window, where the language is picked, so no
+    // switch comes while it is open.
+    return scene.startsWith(QLatin1String("kit-")) || scene.startsWith(QLatin1String("message-box-"))
+           || scene == QLatin1String("tip") || scene == QLatin1String("popup-listening")
+           || scene == QLatin1String("tray-menu") || scene == QLatin1String("ai-window");
 }
 
 // What a scene shows as the user's own (stored entries), which no language changes.

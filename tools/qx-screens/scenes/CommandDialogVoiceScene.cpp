@@ -39,9 +39,10 @@ QWidget *build(SceneWorld &world, bool typeMenuOpen)
 
 QList<SceneOption> options()
 {
-    return {{QStringLiteral("type"), QStringLiteral("1"), QStringLiteral("type index of the command (0 file … 4 text)")},
-            {QStringLiteral("word"), QStringLiteral("音乐"), QStringLiteral("command word")},
-            {QStringLiteral("target"), QStringLiteral("file:///home/u/Music"), QStringLiteral("target text")}};
+    return {
+        {QStringLiteral("type"), QStringLiteral("1"), QStringLiteral("type index of the command (0 file … 4 text)")},
+        {QStringLiteral("word"), QStringLiteral("音乐"), QStringLiteral("command word")},
+        {QStringLiteral("target"), QStringLiteral("file:///home/u/Music"), QStringLiteral("target text")}};
 }
 
 const SceneRegistrar reg({QStringLiteral("command-dialog-voice"),

@@ -27,6 +27,7 @@ QWidget *build(SceneWorld &world)
 }
 
 const SceneRegistrar reg({QStringLiteral("field-menu"),
-                          QStringLiteral("login form: the account field's context menu (Qt's own texts) open"), {},
+                          QStringLiteral("login form: the account field's context menu (Qt's own texts) open"),
+                          {},
                           build});
 } // namespace

@@ -3,9 +3,9 @@
 // A desktop to put the full-screen effects over in scenes (an offscreen grab shows
 // nothing): a blue backdrop with a document window holding a few lines of text.
 #include <QFont>
+#include <QGuiApplication>
 #include <QImage>
 #include <QLinearGradient>
-#include <QGuiApplication>
 #include <QPainter>
 #include <QScreen>
 

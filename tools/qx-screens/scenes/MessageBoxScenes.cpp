@@ -54,7 +54,7 @@ QWidget *buildNotice(SceneWorld &world)
     world.afterShow([host] {
         // What the login page says when the user signs in with the number left empty.
         host->errors->showErrorMsg(hrvAppLocalizedString(QStringLiteral("信息不能为空")),
-                             hrvAppLocalizedString(QStringLiteral("请填写手机号/邮箱")));
+                                   hrvAppLocalizedString(QStringLiteral("请填写手机号/邮箱")));
     });
     return host;
 }
