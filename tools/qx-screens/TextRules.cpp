@@ -582,7 +582,8 @@ void checkRows(const QWidget *parent, const QWidget *window, Paintings &painting
             continue;
         const qreal textCentre = caption->y() + *text;
         const qreal faceCentre = control->y() + *face;
-        if (std::abs(textCentre - faceCentre) <= kRowCentreSlack)
+        // Ink is counted in whole pixels: the centres are as near as their rounding.
+        if (std::round(std::abs(textCentre - faceCentre)) <= kRowCentreSlack)
             continue;
         out.append({QStringLiteral("off-centre"), describe(caption) + QStringLiteral(" / ") + describe(control),
                     QStringLiteral("the caption's ink is centred at y %1, its control's at %2")
