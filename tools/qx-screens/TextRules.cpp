@@ -258,7 +258,9 @@ QList<Overlay> overlaysOf(const QLineEdit *field, const QWidget *window, qreal t
 {
     QList<Overlay> overlays;
     const QPoint at = field->mapTo(window, QPoint(0, 0));
-    const QRect band(at.x(), at.y() + int(std::floor(top)), field->width(), int(std::ceil(bottom - top)));
+    // The text's rows inside the field: what covers the field, not what stands beside it.
+    const QRect band = QRect(at.x(), at.y() + int(std::floor(top)), field->width(), int(std::ceil(bottom - top)))
+                       & QRect(at, field->size());
     for (const QWidget *o : window->findChildren<QWidget *>()) {
         if (o == field || !shown(o, window) || o->isAncestorOf(field) || field->isAncestorOf(o)
             || !paintedAfter(o, field))
@@ -327,10 +329,11 @@ void checkField(const QLineEdit *field, const QWidget *window, Paintings &painti
     const qreal baseline = line.center().y() - metrics.height() / 2 + metrics.ascent();
     const QRectF ink = metrics.boundingRect(text).translated(left, baseline);
     for (const Overlay &o : overlaysOf(field, window, ink.top(), ink.bottom(), paintings)) {
-        if (ink.right() - kInkSlack <= o.left || ink.left() + kInkSlack >= o.right)
+        // Clear of it by the margin that keeps a text off any edge it could be read into.
+        if (ink.right() + kEdgeMargin - kInkSlack <= o.left || ink.left() - kEdgeMargin + kInkSlack >= o.right)
             continue;
         out.append({QStringLiteral("field-text"), name,
-                    QStringLiteral("%1 drawn from x %2 to %3 runs under %4 at %5 to %6")
+                    QStringLiteral("%1 drawn from x %2 to %3 runs under or against %4 at %5 to %6")
                         .arg(what)
                         .arg(ink.left(), 0, 'f', 1)
                         .arg(ink.right(), 0, 'f', 1)
