@@ -315,8 +315,9 @@ int runCheck(QStringList args, int argc, char **argv)
             }
             looks[scene->name].add(picture);
             // Drawn again by a new window: a scene that differs from itself makes every
-            // comparison between languages meaningless.
-            if (language == languages.first())
+            // comparison between languages meaningless. At scale 2 its comparison with
+            // the picture drawn at scale 1 by another run stands for this.
+            if (language == languages.first() && !scaleOneRun)
                 looks[scene->name].addRedraw(drawScene(*scene, language, qtTexts));
             if (scaleOneRun)
                 atScale.insert(pictureName(scene->name, language), blockMeans(greyAtWindowSize(picture)));
