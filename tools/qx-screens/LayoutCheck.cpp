@@ -1,4 +1,5 @@
 #include "LayoutCheck.h"
+#include "LayoutCheckParts.h"
 
 #include "controls/QXButton.h"
 #include "controls/QXLabel.h"
@@ -24,11 +25,7 @@
 
 #include <optional>
 
-namespace {
-
-// The ink of a glyph is measured in whole pixels; a text running past its box by up to
-// two of them shows no cut.
-constexpr qreal kSlack = 2.0;
+namespace layoutcheck {
 
 bool isControl(const QWidget *w)
 {
@@ -50,19 +47,6 @@ QString shownText(const QWidget *w)
         return text.replace(u'\x01', u'&');
     }
     return {};
-}
-
-// Where a control or window stands against what should hold it, for a finding.
-QString placedIn(const QRect &r, const QSize &outer, const char *what)
-{
-    return QStringLiteral("at %1,%2 %3 x %4 in a %5 x %6 %7")
-        .arg(r.x())
-        .arg(r.y())
-        .arg(r.width())
-        .arg(r.height())
-        .arg(outer.width())
-        .arg(outer.height())
-        .arg(QLatin1String(what));
 }
 
 QString describe(const QWidget *w)
@@ -88,50 +72,52 @@ QRect visiblePart(const QWidget *w, const QWidget *window)
     return r;
 }
 
-// A scrolled area that never scrolls sideways: a control standing past its viewport's
-// left or right edge cannot be reached, whichever row is scrolled to. The viewport's
-// span in window coordinates, or none.
-std::optional<QRect> sidewaysCut(const QWidget *w, const QWidget *window)
+bool shown(const QWidget *w, const QWidget *window)
 {
-    const QRect mine(w->mapTo(window, QPoint(0, 0)), w->size());
-    for (const QWidget *p = w->parentWidget(); p && p != window; p = p->parentWidget()) {
-        const auto *area = qobject_cast<const QAbstractScrollArea *>(p->parentWidget());
-        if (!area || p != area->viewport() || area->horizontalScrollBarPolicy() != Qt::ScrollBarAlwaysOff)
-            continue;
-        const QRect port(p->mapTo(window, QPoint(0, 0)), p->size());
-        if (mine.left() < port.left() || mine.right() > port.right())
-            return port;
-    }
-    return std::nullopt;
+    // A dialog over the window is a window of its own, checked as one.
+    return w->isVisibleTo(window) && w->width() > 0 && w->height() > 0 && !w->isWindow() && w->window() == window;
 }
 
-bool insideScrolledArea(const QWidget *w, const QWidget *window)
+const QImage &Paintings::of(const QWidget *w)
 {
-    for (const QWidget *p = w->parentWidget(); p && p != window; p = p->parentWidget())
-        if (qobject_cast<const QAbstractScrollArea *>(p))
-            return true;
+    auto it = m_images.find(w);
+    if (it != m_images.end())
+        return *it;
+    const qreal ratio = w->devicePixelRatioF();
+    QImage image(w->size() * ratio, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::transparent);
+    const_cast<QWidget *>(w)->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    return *m_images.insert(w, image);
+}
+
+bool paintsIn(const QImage &painted, const QRectF &area)
+{
+    const qreal ratio = painted.devicePixelRatio();
+    const QRect pixels = QRectF(area.topLeft() * ratio, area.size() * ratio).toAlignedRect() & painted.rect();
+    for (int y = pixels.top(); y <= pixels.bottom(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(painted.constScanLine(y));
+        for (int x = pixels.left(); x <= pixels.right(); ++x)
+            if (qAlpha(line[x]) > 0)
+                return true;
+    }
     return false;
 }
-
-// Where the control draws its text: the rectangle the text is aligned in, how, and the
-// rectangle that clips it (the control's own, as the kit's labels draw past their padding).
-struct TextBox {
-    QRectF rect;
-    Qt::Alignment align = Qt::AlignHCenter;
-    QRectF clip;
-    bool wraps = false;
-};
 
 TextBox textBox(const QWidget *w)
 {
     const QRectF whole(w->rect());
+    // Leading and trailing sides as the widget lays them out: in a right-to-left
+    // paragraph a leading caption stands at the right of its box.
+    const bool rtl = w->layoutDirection() == Qt::RightToLeft;
+    const auto visual = [w](Qt::Alignment align) { return QStyle::visualAlignment(w->layoutDirection(), align); };
     if (const auto *label = qobject_cast<const QXLabel *>(w))
-        return {label->textRect(), label->alignment(), whole, label->wordWrap()};
+        return {label->textRect(), visual(label->alignment()), whole, label->wordWrap()};
     if (const auto *label = qobject_cast<const QLabel *>(w)) {
         const int inset = label->margin() + qMax(0, label->indent());
         const QRectF contents(label->contentsRect());
-        return {contents.adjusted(inset, label->margin(), -inset, -label->margin()), label->alignment(), contents,
-                label->wordWrap()};
+        return {contents.adjusted(inset, label->margin(), -inset, -label->margin()), visual(label->alignment()),
+                contents, label->wordWrap()};
     }
     if (qobject_cast<const QCheckBox *>(w) || qobject_cast<const QRadioButton *>(w)) {
         const QStyle *s = w->style();
@@ -140,11 +126,16 @@ TextBox textBox(const QWidget *w)
                                         + s->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, nullptr, w)
                                   : s->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth, nullptr, w)
                                         + s->pixelMetric(QStyle::PM_RadioButtonLabelSpacing, nullptr, w);
-        return {whole.adjusted(indicator, 0, 0, 0), Qt::AlignLeft, whole};
+        return {rtl ? whole.adjusted(0, 0, -indicator, 0) : whole.adjusted(indicator, 0, 0, 0), visual(Qt::AlignLeft),
+                whole};
     }
     QRectF r = whole;
-    if (const auto *button = qobject_cast<const QAbstractButton *>(w); button && !button->icon().isNull())
-        r.setLeft(r.left() + button->iconSize().width() + 4);
+    if (const auto *button = qobject_cast<const QAbstractButton *>(w); button && !button->icon().isNull()) {
+        if (rtl)
+            r.setRight(r.right() - button->iconSize().width() - 4);
+        else
+            r.setLeft(r.left() + button->iconSize().width() + 4);
+    }
     // A standard push button keeps a margin on each side.
     if (qobject_cast<const QPushButton *>(w))
         r.adjust(4, 0, -4, 0);
@@ -179,6 +170,54 @@ qreal textTop(const QWidget *w, const TextBox &box, qreal height)
     if (align & Qt::AlignBottom)
         return box.rect.bottom() - height;
     return box.rect.center().y() - height / 2;
+}
+
+} // namespace layoutcheck
+
+using namespace layoutcheck;
+
+namespace {
+
+// The ink of a glyph is measured in whole pixels; a text running past its box by up to
+// two of them shows no cut.
+constexpr qreal kSlack = 2.0;
+
+// Where a control or window stands against what should hold it, for a finding.
+QString placedIn(const QRect &r, const QSize &outer, const char *what)
+{
+    return QStringLiteral("at %1,%2 %3 x %4 in a %5 x %6 %7")
+        .arg(r.x())
+        .arg(r.y())
+        .arg(r.width())
+        .arg(r.height())
+        .arg(outer.width())
+        .arg(outer.height())
+        .arg(QLatin1String(what));
+}
+
+// A scrolled area that never scrolls sideways: a control standing past its viewport's
+// left or right edge cannot be reached, whichever row is scrolled to. The viewport's
+// span in window coordinates, or none.
+std::optional<QRect> sidewaysCut(const QWidget *w, const QWidget *window)
+{
+    const QRect mine(w->mapTo(window, QPoint(0, 0)), w->size());
+    for (const QWidget *p = w->parentWidget(); p && p != window; p = p->parentWidget()) {
+        const auto *area = qobject_cast<const QAbstractScrollArea *>(p->parentWidget());
+        if (!area || p != area->viewport() || area->horizontalScrollBarPolicy() != Qt::ScrollBarAlwaysOff)
+            continue;
+        const QRect port(p->mapTo(window, QPoint(0, 0)), p->size());
+        if (mine.left() < port.left() || mine.right() > port.right())
+            return port;
+    }
+    return std::nullopt;
+}
+
+bool insideScrolledArea(const QWidget *w, const QWidget *window)
+{
+    for (const QWidget *p = w->parentWidget(); p && p != window; p = p->parentWidget())
+        if (qobject_cast<const QAbstractScrollArea *>(p))
+            return true;
+    return false;
 }
 
 // Where the text's ink lies in the control, as far as the control shows it (control
@@ -280,11 +319,6 @@ void checkText(const QWidget *w, QList<LayoutFinding> &out)
                         .arg(box.clip.height(), 0, 'f', 1)});
 }
 
-bool shown(const QWidget *w, const QWidget *window)
-{
-    return w->isVisibleTo(window) && w->width() > 0 && w->height() > 0 && !w->isWindow();
-}
-
 void checkSiblings(const QWidget *parent, const QWidget *window, QList<LayoutFinding> &out)
 {
     QList<const QWidget *> controls;
@@ -301,41 +335,6 @@ void checkSiblings(const QWidget *parent, const QWidget *window, QList<LayoutFin
                             describe(controls[i]) + QStringLiteral(" / ") + describe(controls[j]),
                             QStringLiteral("%1 x %2 shared").arg(both.width()).arg(both.height())});
         }
-}
-
-// What a widget paints, with its children, on a transparent ground: where it hides
-// what lies under it. Each widget is drawn once per window.
-class Paintings {
-public:
-    const QImage &of(const QWidget *w)
-    {
-        auto it = m_images.find(w);
-        if (it != m_images.end())
-            return *it;
-        const qreal ratio = w->devicePixelRatioF();
-        QImage image(w->size() * ratio, QImage::Format_ARGB32_Premultiplied);
-        image.setDevicePixelRatio(ratio);
-        image.fill(Qt::transparent);
-        const_cast<QWidget *>(w)->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
-        return *m_images.insert(w, image);
-    }
-
-private:
-    QHash<const QWidget *, QImage> m_images;
-};
-
-// Whether anything of the picture shows in the area (the picture's widget's coordinates).
-bool paintsIn(const QImage &painted, const QRectF &area)
-{
-    const qreal ratio = painted.devicePixelRatio();
-    const QRect pixels = QRectF(area.topLeft() * ratio, area.size() * ratio).toAlignedRect() & painted.rect();
-    for (int y = pixels.top(); y <= pixels.bottom(); ++y) {
-        const auto *line = reinterpret_cast<const QRgb *>(painted.constScanLine(y));
-        for (int x = pixels.left(); x <= pixels.right(); ++x)
-            if (qAlpha(line[x]) > 0)
-                return true;
-    }
-    return false;
 }
 
 // A widget drawn after the control, over its text: a later sibling of the control or
@@ -368,9 +367,13 @@ void checkCovered(const QWidget *w, const QWidget *window, const QRect &seen, Pa
     }
 }
 
-void checkWindow(QWidget *window, QList<LayoutFinding> &out)
+void checkWindow(QWidget *window, Qt::LayoutDirection textDirection, QList<LayoutFinding> &out)
 {
     Paintings paintings;
+    checkLegibility(window, textDirection, paintings, out);
+    // A menu is drawn by the style, item by item; its entries are no widgets.
+    if (qobject_cast<QMenu *>(window))
+        return;
     checkSiblings(window, window, out);
     for (QWidget *w : window->findChildren<QWidget *>()) {
         if (!shown(w, window))
@@ -397,7 +400,7 @@ void checkWindow(QWidget *window, QList<LayoutFinding> &out)
 
 } // namespace
 
-QList<LayoutFinding> inspectLayout(QWidget *window)
+QList<LayoutFinding> inspectLayout(QWidget *window, Qt::LayoutDirection textDirection)
 {
     QList<LayoutFinding> out;
     QList<QWidget *> windows{window};
@@ -405,9 +408,7 @@ QList<LayoutFinding> inspectLayout(QWidget *window)
         if (w != window && w->isVisible())
             windows.append(w);
     for (QWidget *w : windows) {
-        // A menu is drawn by the style, item by item; its entries are no widgets.
-        if (!qobject_cast<QMenu *>(w))
-            checkWindow(w, out);
+        checkWindow(w, textDirection, out);
         const QScreen *screen = w->screen() ? w->screen() : QGuiApplication::primaryScreen();
         const QRect frame = w->frameGeometry();
         if (screen && !screen->geometry().contains(frame))
@@ -451,6 +452,8 @@ const struct {
     const char *scene;
     const char *why;
 } kFixedTextScenes[] = {
+    {"ai-window", "the window shows only its page, another program's window, which the check does not start: the "
+                  "page's texts are checked in its address"},
     {"highlight", "a full-screen effect over the fixture desktop: no interface text"},
     {"loupe", "a full-screen effect over the fixture desktop: no interface text"},
     {"pen", "a full-screen effect over the fixture desktop: no interface text"},
@@ -459,6 +462,7 @@ const struct {
     {"kit-buttons", "the kit's board: samples captioned in a language of its own"},
     {"kit-progress", "the kit's board: samples captioned in a language of its own"},
     {"kit-text", "the kit's board: samples captioned in a language of its own"},
+    {"popup-text", "the user's speech and its translation: no interface text"},
     {"popup-text-en", "one language by design, the one its name says"},
     {"search-button", "the search button beside another application's selection: a picture, no text"},
     {"smart-hotkey-en", "one language by design, the one its name says"},

@@ -1,5 +1,7 @@
 #include "SceneWorld.h"
 
+#include "views/NSAnimateImageView.h"
+
 #include <cstdio>
 #include <cstdlib>
 
@@ -18,6 +20,9 @@ bool deadHosts()
 SceneWorld::SceneWorld(const SceneDef &scene, QMap<QString, QString> options)
     : m_scene(scene), m_options(std::move(options)), m_deadHosts(deadHosts())
 {
+    // The animations' shared pace as at the application's start, not as the scene
+    // built before this one left it: a scene draws the same in each of its windows.
+    NSAnimateImageView::resetSharedState();
 }
 
 QString SceneWorld::option(const QString &key) const

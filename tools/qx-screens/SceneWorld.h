@@ -5,6 +5,7 @@
 
 #include <QMap>
 #include <QString>
+#include <QUrl>
 
 #include <functional>
 #include <memory>
@@ -42,6 +43,14 @@ public:
     void takeFromScreen() { m_fromScreen = true; }
     bool fromScreen() const { return m_fromScreen; }
 
+    // Built for the layout check, which lays windows out and reads them but starts no
+    // outside program: a scene whose window shows one (the AI window's helper) shows
+    // a stand-in and tells the address of the page it would load.
+    void setForCheck(bool on) { m_forCheck = on; }
+    bool forCheck() const { return m_forCheck; }
+    void showsWebPage(std::function<QUrl()> address) { m_webPage = std::move(address); }
+    QUrl webPage() const { return m_webPage ? m_webPage() : QUrl(); }
+
 private:
     const SceneDef &m_scene;
     QMap<QString, QString> m_options;
@@ -49,4 +58,6 @@ private:
     PageWorld m_page;
     std::vector<std::function<void()>> m_afterShow;
     bool m_fromScreen = false;
+    bool m_forCheck = false;
+    std::function<QUrl()> m_webPage;
 };

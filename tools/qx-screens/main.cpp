@@ -7,6 +7,7 @@
 #include "HRVLocalizedString.h"
 #include "LayoutCheck.h"
 #include "NotificationNames.h"
+#include "PictureCheck.h"
 #include "QXLanguageManager.h"
 #include "Scene.h"
 #include "SceneWorld.h"
@@ -17,12 +18,16 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QHash>
 #include <QImage>
+#include <QLocale>
 #include <QPainter>
 #include <QPointer>
+#include <QProcess>
 #include <QScreen>
 #include <QSet>
+#include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <QTest>
 #include <QWidget>
@@ -80,39 +85,6 @@ QImage compose(QWidget *window, bool fromScreen = false)
     }
     return image;
 }
-
-// A scene's picture in its first language, and whether another language drew it
-// otherwise. Pictures are compared in grey at the window's own size: a language shows
-// in whole words, where two drawings of the same text differ at most in the shading
-// of a few glyph edges.
-struct SceneLook {
-    QImage first;
-    bool changes = false;
-
-    void add(const QImage &picture)
-    {
-        const QSize size = picture.deviceIndependentSize().toSize();
-        const QImage grey =
-            (picture.size() == size ? picture : picture.scaled(size)).convertToFormat(QImage::Format_Grayscale8);
-        if (first.isNull()) {
-            first = grey;
-            return;
-        }
-        if (changes)
-            return;
-        if (grey.size() != first.size()) {
-            changes = true;
-            return;
-        }
-        qsizetype differing = 0;
-        for (int y = 0; y < grey.height(); ++y) {
-            const uchar *a = first.constScanLine(y), *b = grey.constScanLine(y);
-            for (int x = 0; x < grey.width(); ++x)
-                differing += std::abs(int(a[x]) - int(b[x])) > 64;
-        }
-        changes = differing > 8;
-    }
-};
 
 // Shows the scene's window the way a user first sees it: laid out, placed at the
 // screen's corner, active, with the scene's after-show steps done.
@@ -184,19 +156,84 @@ void followQtTexts(QtOwnTexts &texts, SceneWorld &world)
         [&texts, &languages](const QVariant &) { texts.follow(languages.uiLanguageIndex()); });
 }
 
-// Scenes whose window the check passes over, and why.
-bool skippedByCheck(const QString &scene)
+// The scale factor the process draws at.
+double drawnScale()
 {
-    // Its content is a web page, laid out by the browser engine; starting one per
-    // language would cost more than the rest of the check.
-    return scene == QLatin1String("ai-window");
+    const double asked = qEnvironmentVariable("QT_SCALE_FACTOR").toDouble();
+    return std::isfinite(asked) ? qMax(1.0, asked) : 1.0;
+}
+
+// The shipped page a web address of the application's resources names, as text.
+QString shippedPage(const QUrl &address)
+{
+    if (address.scheme() != QLatin1String("qrc"))
+        return {};
+    QFile file(u':' + address.path());
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+// A text some table translates.
+bool isTableKey(const QString &text)
+{
+    for (quint64 i = 0; i < QXLanguageManager::kUiLanguageCount; ++i)
+        if (HRVLocalizedString::localizedString(text, i) != text)
+            return true;
+    return false;
+}
+
+// One scene built in one language the way a user first sees it; `inspect` reads the
+// window while it is shown. The picture, or a null one when the scene built nothing.
+QImage drawScene(const SceneDef &scene, int language, QtOwnTexts &qtTexts,
+                 const std::function<void(QWidget *, SceneWorld &)> &inspect = {})
+{
+    QMap<QString, QString> options;
+    for (const SceneOption &o : scene.options)
+        if (o.key == QLatin1String("lang") || o.key == QLatin1String("language"))
+            options.insert(o.key, QString::number(language));
+    SceneWorld world(scene, options);
+    world.setForCheck(true);
+    world.pages().data.languages().setUiLanguageIndex(quint64(language));
+    followQtTexts(qtTexts, world);
+    std::unique_ptr<QWidget> window(scene.build(world));
+    if (!window)
+        return {};
+    present(window.get(), scene, world);
+    // Drawn once before it is read (some controls settle while painting).
+    const QImage picture = compose(window.get());
+    if (inspect)
+        inspect(window.get(), world);
+    window.reset();
+    for (QWidget *w : QApplication::topLevelWidgets())
+        w->hide();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return picture;
+}
+
+QString pictureName(const QString &scene, int language)
+{
+    return QStringLiteral("%1.%2.png").arg(scene).arg(language);
+}
+
+// At scale 2 the same run at scale 1, in a second process beside this one, keeps
+// each scene's picture (as block means) in `folder` for the comparison.
+std::unique_ptr<QProcess> startScaleOneRun(const QStringList &args, const QString &folder)
+{
+    auto run = std::make_unique<QProcess>();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_SCALE_FACTOR"), QStringLiteral("1"));
+    run->setProcessEnvironment(env);
+    run->setStandardOutputFile(QProcess::nullDevice());
+    run->start(QCoreApplication::applicationFilePath(),
+               QStringList{QStringLiteral("--check")} + args + QStringList{QStringLiteral("--pictures"), folder});
+    return run;
 }
 
 int runCheck(QStringList args, int argc, char **argv)
 {
+    const QStringList given = args;
     QList<int> languages{0, 1, 2};
     QStringList only;
-    QString tables;
+    QString tables, picturesOnly;
     while (!args.isEmpty()) {
         const QString arg = args.takeFirst();
         if (args.isEmpty())
@@ -208,6 +245,8 @@ int runCheck(QStringList args, int argc, char **argv)
             only = value.split(u',', Qt::SkipEmptyParts);
         else if (arg == QLatin1String("--tables"))
             tables = value;
+        else if (arg == QLatin1String("--pictures"))
+            picturesOnly = value; // the scale-1 half of a scale-2 run: pictures, no findings
         else
             return usage();
     }
@@ -215,7 +254,7 @@ int runCheck(QStringList args, int argc, char **argv)
         return usage();
     QList<const SceneDef *> scenes;
     for (const SceneDef *scene : SceneRegistry::instance().all())
-        if ((only.isEmpty() || only.contains(scene->name)) && !skippedByCheck(scene->name))
+        if (only.isEmpty() || only.contains(scene->name))
             scenes << scene;
     if (scenes.isEmpty())
         return usage();
@@ -230,54 +269,84 @@ int runCheck(QStringList args, int argc, char **argv)
 
     QElapsedTimer clock;
     clock.start();
+    const double scale = drawnScale();
+    QTemporaryDir scaleOnePictures;
+    std::unique_ptr<QProcess> scaleOneRun;
+    if (picturesOnly.isEmpty() && scale > 1)
+        scaleOneRun = startScaleOneRun(given, scaleOnePictures.path());
     int faults = 0, excused = 0;
+    const auto report = [&](const QString &scene, const QString &folder, const LayoutFinding &f) {
+        QString why;
+        if (isLayoutException(scene, f, &why)) {
+            ++excused;
+            return;
+        }
+        ++faults;
+        std::printf("%s%s %s: %s: %s\n", qPrintable(scene),
+                    folder.isEmpty() ? "" : qPrintable(QStringLiteral(" [%1]").arg(folder)), qPrintable(f.kind),
+                    qPrintable(f.widget), qPrintable(f.detail));
+    };
     QHash<QString, SceneLook> looks;
+    QHash<QString, QImage> atScale; // block means of each scene and language, for the scale comparison
     for (const int language : languages) {
         const QString folder = HRVLocalizedString::folderForIndex(quint64(language));
+        const Qt::LayoutDirection direction = QLocale(folder).textDirection();
         for (const SceneDef *scene : scenes) {
-            QMap<QString, QString> options;
-            for (const SceneOption &o : scene->options)
-                if (o.key == QLatin1String("lang") || o.key == QLatin1String("language"))
-                    options.insert(o.key, QString::number(language));
-            SceneWorld world(*scene, options);
-            world.pages().data.languages().setUiLanguageIndex(quint64(language));
-            followQtTexts(qtTexts, world);
-            std::unique_ptr<QWidget> window(scene->build(world));
-            if (!window) {
+            const auto inspect = [&](QWidget *window, SceneWorld &world) {
+                if (!picturesOnly.isEmpty())
+                    return;
+                for (const LayoutFinding &f : inspectLayout(window, direction))
+                    report(scene->name, folder, f);
+                if (const QUrl page = world.webPage(); page.isValid())
+                    for (const LayoutFinding &f :
+                         inspectPageTexts(page, shippedPage(page), &hrvAppLocalizedString, &isTableKey))
+                        report(scene->name, folder, f);
+            };
+            const QImage picture = drawScene(*scene, language, qtTexts, inspect);
+            if (picture.isNull()) {
                 std::printf("%s [%s] the scene built nothing\n", qPrintable(scene->name), qPrintable(folder));
                 ++faults;
                 continue;
             }
-            present(window.get(), *scene, world);
-            // Drawn once (some controls settle while painting), and kept to compare
-            // with the other languages.
-            const QImage look = compose(window.get());
-            looks[scene->name].add(look);
-            for (const LayoutFinding &f : inspectLayout(window.get())) {
-                QString why;
-                if (isLayoutException(scene->name, f, &why)) {
-                    ++excused;
-                    continue;
-                }
-                ++faults;
-                std::printf("%s [%s] %s: %s: %s\n", qPrintable(scene->name), qPrintable(folder), qPrintable(f.kind),
-                            qPrintable(f.widget), qPrintable(f.detail));
+            if (!picturesOnly.isEmpty()) {
+                blockMeans(greyAtWindowSize(picture))
+                    .save(QDir(picturesOnly).filePath(pictureName(scene->name, language)));
+                continue;
             }
-            window.reset();
-            for (QWidget *w : QApplication::topLevelWidgets())
-                w->hide();
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            looks[scene->name].add(picture);
+            // Drawn again by a new window: a scene that differs from itself makes every
+            // comparison between languages meaningless. At scale 2 its comparison with
+            // the picture drawn at scale 1 by another run stands for this.
+            if (language == languages.first() && !scaleOneRun)
+                looks[scene->name].addRedraw(drawScene(*scene, language, qtTexts));
+            if (scaleOneRun)
+                atScale.insert(pictureName(scene->name, language), blockMeans(greyAtWindowSize(picture)));
         }
     }
-    // A scene drawn alike in every language shows no text a language changes: either
-    // it has none to show, or it draws a fixed one where a table's should be.
-    for (const SceneDef *scene : scenes) {
-        if (languages.size() < 2)
-            break;
-        if (looks.value(scene->name).changes || isFixedTextScene(scene->name))
-            continue;
-        ++faults;
-        std::printf("%s: fixed-text: the same picture in every language of the run\n", qPrintable(scene->name));
+    if (!picturesOnly.isEmpty())
+        return 0;
+    for (const SceneDef *scene : scenes)
+        for (const LayoutFinding &f : lookFindings(scene->name, looks.value(scene->name), languages.size()))
+            report(scene->name, {}, f);
+    if (scaleOneRun) {
+        // It may have ended while this run was drawing.
+        if (scaleOneRun->state() != QProcess::NotRunning)
+            scaleOneRun->waitForFinished(-1);
+        if (scaleOneRun->exitStatus() != QProcess::NormalExit || scaleOneRun->exitCode() != 0) {
+            report(QStringLiteral("*"), {},
+                   {QStringLiteral("scale"), QStringLiteral("the run at scale 1"), QStringLiteral("drew no pictures")});
+        } else {
+            for (const int language : languages)
+                for (const SceneDef *scene : scenes) {
+                    const QString name = pictureName(scene->name, language);
+                    const QImage atOne(QDir(scaleOnePictures.path()).filePath(name));
+                    if (const QString diff =
+                            scaleDifference(atOne.convertToFormat(QImage::Format_Grayscale8), atScale.value(name));
+                        !diff.isEmpty())
+                        report(scene->name, HRVLocalizedString::folderForIndex(quint64(language)),
+                               {QStringLiteral("scale"), QStringLiteral("the picture"), diff});
+                }
+        }
     }
     std::printf("layout check: %lld scenes x %lld languages at scale %s in %.1f s: %d findings, %d named exceptions\n",
                 qlonglong(scenes.size()), qlonglong(languages.size()),
@@ -286,14 +355,19 @@ int runCheck(QStringList args, int argc, char **argv)
     std::fflush(stdout);
     return faults == 0 ? 0 : 1;
 }
+
 // Scenes the language switch check passes over, and why.
 bool skippedBySwitchCheck(const QString &scene)
 {
     // The kit's boards caption samples with texts of their own; a tip and the speech
     // pop-up show the message of the moment, given each time they show; the status
-    // menu is drawn by the scene itself (the application builds it anew on a change).
-    return scene.startsWith(QLatin1String("kit-")) || scene == QLatin1String("tip")
-           || scene == QLatin1String("popup-listening") || scene == QLatin1String("tray-menu") || skippedByCheck(scene);
+    // menu is drawn by the scene itself (the application builds it anew on a change);
+    // the AI window's page is another program's window, reloaded on a switch; a
+    // message box is modal over the main window, where the language is picked, so no
+    // switch comes while it is open.
+    return scene.startsWith(QLatin1String("kit-")) || scene.startsWith(QLatin1String("message-box-"))
+           || scene == QLatin1String("tip") || scene == QLatin1String("popup-listening")
+           || scene == QLatin1String("tray-menu") || scene == QLatin1String("ai-window");
 }
 
 // What a scene shows as the user's own (stored entries), which no language changes.

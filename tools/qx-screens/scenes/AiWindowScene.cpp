@@ -3,6 +3,7 @@
 // its window shows inside the AI window: the picture is taken from the screen (X11).
 #include "SceneWorld.h"
 
+#include "FakeAiWebHost.h"
 #include "FakeDesktop.h"
 #include "FakeNeighbours.h"
 #include "aiweb/QXAIWebWindowController.h"
@@ -25,6 +26,7 @@ public:
     FakeClipboard clipboard;
     FakeAppShell shell;
     std::unique_ptr<QXAIWebWindowController> controller;
+    FakeAiWebHost *page = nullptr; // the check's stand-in for the helper
 };
 
 QWidget *build(SceneWorld &world)
@@ -38,12 +40,25 @@ QWidget *build(SceneWorld &world)
     deps.state = &world.state();
     deps.clipboard = &holder->clipboard;
     deps.shell = &holder->shell;
-    deps.makeHost = &platform::linuxbackend::createRemoteAiWebHost;
     deps.hosts = AiPageHosts::configured();
+    if (world.forCheck()) {
+        // The check reads the window and the address of its page; a helper per
+        // language would cost more than the rest of the check.
+        deps.makeHost = [holder](const platform::AiWebHostOptions &) {
+            auto host = std::make_unique<FakeAiWebHost>();
+            holder->page = host.get();
+            return host;
+        };
+        world.showsWebPage([holder] { return holder->page ? holder->page->url() : QUrl(); });
+    } else {
+        deps.makeHost = &platform::linuxbackend::createRemoteAiWebHost;
+        world.takeFromScreen();
+    }
     holder->controller = std::make_unique<QXAIWebWindowController>(deps);
     layout->addWidget(holder->controller->window());
     holder->controller->initSubViews();
-    world.takeFromScreen();
+    if (world.forCheck())
+        return holder;
 
     world.afterShow([holder] {
         platform::IAiWebHost *page = holder->controller->aiWebView();

@@ -9,6 +9,7 @@
 #include "FakeCommandModel.h"
 #include "ScriptedFilePicker.h"
 #include "TargetRecords.h"
+#include "controls/QXPopUpButton.h"
 
 namespace {
 struct Services : QObject {
@@ -18,7 +19,7 @@ struct Services : QObject {
     TargetRecords targets;
 };
 
-QWidget *build(SceneWorld &world)
+QWidget *build(SceneWorld &world, bool typeMenuOpen)
 {
     QWidget *page = commandDialogHost();
     auto *services = new Services(world.store());
@@ -31,14 +32,23 @@ QWidget *build(SceneWorld &world)
     record->customCmd = world.option(QStringLiteral("word"));
     record->customName = world.option(QStringLiteral("target"));
     view->setModel(record);
+    if (typeMenuOpen)
+        world.afterShow([view] { view->typeBtn()->click(); });
     return page;
 }
 
-const SceneRegistrar
-    reg({QStringLiteral("command-dialog-voice"),
-         QStringLiteral("add and edit command dialog, voice mode, editing a command"),
-         {{QStringLiteral("type"), QStringLiteral("1"), QStringLiteral("type index of the command (0 file … 4 text)")},
-          {QStringLiteral("word"), QStringLiteral("音乐"), QStringLiteral("command word")},
-          {QStringLiteral("target"), QStringLiteral("file:///home/u/Music"), QStringLiteral("target text")}},
-         build});
+QList<SceneOption> options()
+{
+    return {
+        {QStringLiteral("type"), QStringLiteral("1"), QStringLiteral("type index of the command (0 file … 4 text)")},
+        {QStringLiteral("word"), QStringLiteral("音乐"), QStringLiteral("command word")},
+        {QStringLiteral("target"), QStringLiteral("file:///home/u/Music"), QStringLiteral("target text")}};
+}
+
+const SceneRegistrar reg({QStringLiteral("command-dialog-voice"),
+                          QStringLiteral("add and edit command dialog, voice mode, editing a command"), options(),
+                          [](SceneWorld &world) { return build(world, false); }});
+const SceneRegistrar regMenu({QStringLiteral("command-dialog-type-menu"),
+                              QStringLiteral("add and edit command dialog, voice mode, its type pop-up open"),
+                              options(), [](SceneWorld &world) { return build(world, true); }});
 } // namespace

@@ -3,9 +3,13 @@
 // A desktop to put the full-screen effects over in scenes (an offscreen grab shows
 // nothing): a blue backdrop with a document window holding a few lines of text.
 #include <QFont>
+#include <QGuiApplication>
 #include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
+#include <QScreen>
+
+#include <functional>
 
 inline QImage fixtureDesktop(QSize size)
 {
@@ -29,4 +33,13 @@ inline QImage fixtureDesktop(QSize size)
     for (int i = 0; i < 4; ++i)
         p.drawText(doc.left() + 24, doc.top() + 70 + 36 * i, QString::fromLatin1(lines[i]));
     return desk;
+}
+
+// The fixture as a screen grabber sees it: the grabber reads the screen's device
+// pixels, the fixture is painted in points, so at a scale factor of 2 each of its
+// pixels stands for two by two of the screen's.
+inline std::function<QRgb(int, int)> fixtureScreenPattern(const QImage &desk)
+{
+    const qreal dpr = QGuiApplication::primaryScreen()->devicePixelRatio();
+    return [desk, dpr](int x, int y) { return desk.pixel(int(x / dpr) % desk.width(), int(y / dpr) % desk.height()); };
 }

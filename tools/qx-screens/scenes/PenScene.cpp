@@ -24,7 +24,7 @@ public:
         const QSize size = QGuiApplication::primaryScreen()->geometry().size();
         setFixedSize(size);
         m_desk = fixtureDesktop(size);
-        m_grabber.pattern = [this](int x, int y) { return m_desk.pixel(x % m_desk.width(), y % m_desk.height()); };
+        m_grabber.pattern = fixtureScreenPattern(m_desk);
         m_pen = std::make_unique<PenDrawing>(PenDrawing::Deps{
             {&m_grabber, [] { return false; }, &m_escape}, [this] { return m_pointer; }, {}, &world.scheduler()});
         const QColor color(world.option(QStringLiteral("color")));

@@ -23,7 +23,7 @@ public:
         const QSize size = QGuiApplication::primaryScreen()->geometry().size();
         setFixedSize(size);
         m_desk = fixtureDesktop(size);
-        m_grabber.pattern = [this](int x, int y) { return m_desk.pixel(x % m_desk.width(), y % m_desk.height()); };
+        m_grabber.pattern = fixtureScreenPattern(m_desk);
         QXSnip::Deps deps;
         deps.state = &world.state();
         deps.tips = &m_tips;

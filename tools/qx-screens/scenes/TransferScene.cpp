@@ -24,7 +24,11 @@ struct TransferWorld : QObject {
 QWidget *build(SceneWorld &world)
 {
     const QString root = DataPaths::dataRoot();
-    const QString folder = QDir(root).filePath(QStringLiteral("TransferAudio"));
+    // The jobs' folder is shown in every row: one name in every window and every run
+    // (the data root is a new temporary folder each time), so that two pictures of the
+    // scene, or its pictures at two scales, show the same rows.
+    const QString shown = QDir::temp().filePath(QStringLiteral("qx-screens-transfer"));
+    const QString folder = QDir(shown).filePath(QStringLiteral("TransferAudio"));
     QDir().mkpath(folder);
     auto *w = new TransferWorld(root);
     const QString table = QString::fromLatin1(QXTransferAudioView::kTableName);
@@ -44,7 +48,7 @@ QWidget *build(SceneWorld &world)
     deps.state = &world.state();
     deps.files = &world.pages().files;
     deps.revealer = &w->revealer;
-    deps.root = root;
+    deps.root = shown;
     deps.clock = &world.scheduler().clock();
     auto *page = new QXTransferAudioView(std::move(deps));
     w->setParent(page);
