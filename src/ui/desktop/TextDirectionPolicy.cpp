@@ -30,15 +30,15 @@ Qt::LayoutDirection TextDirectionPolicy::directionOfFolder(const QString &folder
 bool TextDirectionPolicy::takesDirection(const QWidget &widget)
 {
     // Containers are left out on purpose: a plain view, a scroll area or a header
-    // would mirror the places of what it holds. The kit's own text views by name (the
+    // would mirror the places of what it holds (a segmented control's segments are
+    // buttons, which take it themselves). The kit's own text views by name (the
     // controls' folder includes this one's).
     return qobject_cast<const QLabel *>(&widget) || qobject_cast<const QAbstractButton *>(&widget)
            || qobject_cast<const QLineEdit *>(&widget) || qobject_cast<const QTextEdit *>(&widget)
            || qobject_cast<const QPlainTextEdit *>(&widget) || qobject_cast<const QComboBox *>(&widget)
            || qobject_cast<const QAbstractSpinBox *>(&widget) || qobject_cast<const QMenu *>(&widget)
-           || widget.inherits("QXTextView") || widget.inherits("QXSegmentedControl")
-           || widget.inherits("ShortcutRecorder") || qobject_cast<const QMessageBox *>(&widget)
-           || qobject_cast<const QFileDialog *>(&widget);
+           || widget.inherits("QXTextView") || widget.inherits("ShortcutRecorder")
+           || qobject_cast<const QMessageBox *>(&widget) || qobject_cast<const QFileDialog *>(&widget);
 }
 
 void TextDirectionPolicy::apply(QWidget &widget) const
