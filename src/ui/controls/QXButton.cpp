@@ -6,11 +6,14 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
 constexpr int kImageSpacing = 4;
-}
+// A title's ink never touches the button's sides, its border or rounded corners.
+constexpr int kTitleMargin = 3;
+} // namespace
 
 QXButton::QXButton(QWidget *parent) : QXButton(QString(), parent) {}
 
@@ -124,7 +127,7 @@ void QXButton::mouseReleaseEvent(QMouseEvent *event)
 
 QSize QXButton::sizeHint() const
 {
-    const QFontMetrics metrics(font());
+    const QFontMetrics metrics(textfit::readable(font(), text()));
     int w = text().isEmpty() ? 0 : metrics.horizontalAdvance(text()) + 16;
     int h = metrics.height() + 8;
     if (!m_image.isNull()) {
@@ -147,8 +150,10 @@ QSizeF QXButton::drawnImageSize() const
 
 qreal QXButton::titleRoom() const
 {
-    const qreal gap = (!m_image.isNull() && !text().isEmpty()) ? kImageSpacing : 0;
-    return width() - drawnImageSize().width() - gap;
+    if (text().isEmpty())
+        return width() - drawnImageSize().width();
+    const qreal gap = !m_image.isNull() ? kImageSpacing : 0;
+    return width() - 2 * kTitleMargin - drawnImageSize().width() - gap;
 }
 
 QFont QXButton::drawnTitleFont() const
@@ -158,7 +163,9 @@ QFont QXButton::drawnTitleFont() const
 
 int QXButton::widthShowingWhole(const QString &title, int padding) const
 {
-    qreal w = title.isEmpty() ? 0 : QFontMetricsF(font()).horizontalAdvance(title);
+    if (!title.isEmpty())
+        padding = std::max(padding, kTitleMargin);
+    qreal w = title.isEmpty() ? 0 : QFontMetricsF(textfit::readable(font(), title)).horizontalAdvance(title);
     if (!m_image.isNull()) {
         // The picture keeps its size at this height whatever the width.
         const QSizeF imageSize = m_image.deviceIndependentSize();
@@ -185,7 +192,10 @@ void QXButton::paintEvent(QPaintEvent *)
     textfit::showWholeTextWhenCut(*this, cut, text(), m_autoToolTip);
     const qreal textWidth = title.isEmpty() ? 0 : metrics.horizontalAdvance(title);
     const qreal gap = (!m_image.isNull() && !title.isEmpty()) ? kImageSpacing : 0;
+    // Centred together, the title never nearer a side than its margin.
     qreal x = (width() - imageSize.width() - gap - textWidth) / 2;
+    if (!title.isEmpty())
+        x = std::max(x, qreal(kTitleMargin));
     if (!m_image.isNull()) {
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
         painter.drawPixmap(QRectF(QPointF(x, (height() - imageSize.height()) / 2), imageSize), m_image,
