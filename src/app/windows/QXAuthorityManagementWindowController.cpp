@@ -213,10 +213,11 @@ void QXAuthorityManagementWindowController::initSubViews()
     // in the room above the rows.
     m_tipLabel->setWordWrap(false);
     m_tipLabel->resize(m_tipLabel->width(), kTipHeight);
-    if (m_tipLabel->drawsCut() || m_tipLabel->drawnFont() != textfit::readable(m_tipLabel->font(), m_tipLabel->text())) {
+    if (m_tipLabel->drawsCut()
+        || m_tipLabel->drawnFont() != textfit::readable(m_tipLabel->font(), m_tipLabel->text())) {
         m_tipLabel->setWordWrap(true);
-        m_tipLabel->resize(m_tipLabel->width(),
-                           std::min(m_permissionsView->y() - 5 - m_tipLabel->y(), m_tipLabel->wrappedHeight(m_tipLabel->width())));
+        m_tipLabel->resize(m_tipLabel->width(), std::min(m_permissionsView->y() - 5 - m_tipLabel->y(),
+                                                         m_tipLabel->wrappedHeight(m_tipLabel->width())));
     }
     m_instructionsImageName = QStringLiteral("quanxian1");
 
@@ -362,8 +363,8 @@ void QXAuthorityManagementWindowController::checkRow(int row)
         button->setTitle(localized("添加"));
         const QString text = remedyText(result.remedy);
         const QString tip = result.detail.isEmpty() ? text : text + u'\n' + result.detail;
-        remedy->setText(QFontMetrics(textfit::readable(remedy->font(), text))
-                            .elidedText(text, Qt::ElideRight, remedy->width()));
+        remedy->setText(
+            QFontMetrics(textfit::readable(remedy->font(), text)).elidedText(text, Qt::ElideRight, remedy->width()));
         remedy->setToolTip(tip);
         button->setToolTip(tip);
         remedy->setVisible(!text.isEmpty());

@@ -169,8 +169,8 @@ void QXLoginView::relayout()
                                       std::max(kFieldWidth, room - kFieldToButton - codeWidth));
     const int secondWidth =
         std::max(kFieldWidth, m_authCodeField->widthShowingWhole(m_authCodeField->placeholderText()));
-    const int lineWidth =
-        std::min(std::max({kLineWidth, phoneWidth + kFieldToButton + codeWidth, secondWidth}), std::max(kLineWidth, room));
+    const int lineWidth = std::min(std::max({kLineWidth, phoneWidth + kFieldToButton + codeWidth, secondWidth}),
+                                   std::max(kLineWidth, room));
     m_phone->setGeometry(kLeft, phoneLabelTop + 14 + 30, phoneWidth, 20);
     m_phoneLine->setGeometry(kLeft, m_phone->geometry().bottom() + 1, lineWidth, 1);
     m_authCode->setGeometry(m_phone->geometry().right() + 1 + kFieldToButton, m_phone->y(), codeWidth, 20);

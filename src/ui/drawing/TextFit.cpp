@@ -110,8 +110,9 @@ qreal smallestSize(const QFont &font, const QString &text)
 
 QFont fitted(const QFont &font, const QString &text, qreal width)
 {
-    return largestFitting(
-        font, text, [&](const QFont &f) { return text.isEmpty() || QFontMetricsF(f).horizontalAdvance(text) <= width; });
+    return largestFitting(font, text, [&](const QFont &f) {
+        return text.isEmpty() || QFontMetricsF(f).horizontalAdvance(text) <= width;
+    });
 }
 
 QFont fittedWrapped(const QFont &font, const QString &text, const QSizeF &box)
