@@ -11,8 +11,6 @@
 
 namespace {
 constexpr int kImageSpacing = 4;
-// A title's ink never touches the button's sides, its border or rounded corners.
-constexpr int kTitleMargin = 3;
 } // namespace
 
 QXButton::QXButton(QWidget *parent) : QXButton(QString(), parent) {}

@@ -13,6 +13,9 @@
 class QXButton : public QPushButton {
     Q_OBJECT
 public:
+    // A title's ink never touches the button's sides, its border or rounded corners.
+    static constexpr int kTitleMargin = 3;
+
     explicit QXButton(QWidget *parent = nullptr);
     explicit QXButton(const QString &title, QWidget *parent = nullptr);
 
