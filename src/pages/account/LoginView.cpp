@@ -118,7 +118,7 @@ void LoginView::configUI()
 
 void LoginView::configTitle()
 {
-    m_backBtn->setTitle(QStringLiteral("< ") + loc("返回"));
+    accountform::setBackTitle(m_backBtn);
     m_accountInputView->textField()->setPlaceholderText(loc("手机号/邮箱"));
     m_passwordInputView->secureTextField()->setPlaceholderText(loc("密码"));
     m_rememberPasswordBtn->setTitle(loc("记住密码"));

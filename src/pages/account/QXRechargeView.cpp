@@ -21,6 +21,7 @@ constexpr QSize kTileSize(120, 70);
 // The tile's texts keep clear of its border and rounded corners.
 constexpr int kTileInset = 4;
 constexpr int kPriceHeight = 18;
+constexpr int kInfoPixelSize = 12;
 } // namespace
 
 QXRechargeItem::QXRechargeItem(QWidget *parent) : QXBaseView(parent)
@@ -32,7 +33,7 @@ QXRechargeItem::QXRechargeItem(QWidget *parent) : QXBaseView(parent)
     m_price = accountform::makeLabel(this, qxSystemFont(18, QFont::Bold), kTileText);
     m_price->setAlignment(Qt::AlignCenter);
     m_price->setText(QStringLiteral("$9.9"));
-    m_info = accountform::makeLabel(this, qxSystemFont(12), kTileText);
+    m_info = accountform::makeLabel(this, qxSystemFont(kInfoPixelSize), kTileText);
     m_info->setAlignment(Qt::AlignCenter);
     resize(kTileSize);
     configTitle();
@@ -51,17 +52,17 @@ void QXRechargeItem::resizeEvent(QResizeEvent *event)
 }
 
 // The package's line under the price, inside the border: a longer translation is drawn
-// a little smaller, and one still too long takes two lines, the price and the two
-// lines then centred in the tile together.
+// a pixel smaller at most, else in two lines, the price and the two lines then centred
+// in the tile together.
 void QXRechargeItem::layoutTexts()
 {
     const int room = std::max(0, width() - 2 * kTileInset);
-    const QFont font = qxSystemFont(12);
+    const QFont font = qxSystemFont(kInfoPixelSize);
     m_info->setWordWrap(false);
     m_info->setFont(font);
     m_info->setGeometry(kTileInset, 38, room, 18);
     m_price->setGeometry(kTileInset, 10, room, kPriceHeight);
-    if (!m_info->drawsCut())
+    if (!m_info->drawsCut() && m_info->drawnFont().pixelSize() >= kInfoPixelSize - 1)
         return;
     m_info->setWordWrap(true);
     const int below = height() - 2 * kTileInset - kPriceHeight - 2;
