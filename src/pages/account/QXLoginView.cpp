@@ -20,6 +20,7 @@ namespace {
 const QColor kPlaceholder(204, 204, 204);
 constexpr int kLeft = 37;
 constexpr int kQrWidth = 140;
+constexpr int kQrInset = 4;
 constexpr int kTabsToQr = 20;
 constexpr int kTabPixelSize = 15;
 // A tab's title keeps the button's margin on each side.
@@ -179,8 +180,9 @@ void QXLoginView::relayout()
     m_authCodeField->setGeometry(kLeft, codeLabelTop + 14 + 30, std::min(secondWidth, lineWidth), 20);
     m_authCodeLine->setGeometry(kLeft, m_authCodeField->geometry().bottom() + 1, lineWidth, 1);
     m_qrImage->setGeometry(20, 20, 100, 100);
-    m_qrLabel1->setGeometry(0, 130, 140, 15);
-    m_qrLabel2->setGeometry(0, 155, 140, 15);
+    // The captions keep clear of the box's border.
+    m_qrLabel1->setGeometry(kQrInset, 130, kQrWidth - 2 * kQrInset, 15);
+    m_qrLabel2->setGeometry(kQrInset, 155, kQrWidth - 2 * kQrInset, 15);
 }
 
 void QXLoginView::resizeEvent(QResizeEvent *event)
