@@ -1,11 +1,9 @@
-// A key title too long for one line wraps at the size of the one-line titles beside it,
-// in two lines where the drop-downs can move right to hold it so.
+// A key title too long for one line wraps at its one-line neighbours' size, in two lines
+// where the drop-downs can move right to hold it so.
 #include "KeySettingView.h"
 #include "MouseSettingViewController.h"
 #include "ProfileWorld.h"
 #include "controls/QXLabel.h"
-
-#include <QFontMetricsF>
 
 #include <gtest/gtest.h>
 
@@ -18,15 +16,13 @@ TEST(LegibleRows, ATwoLineKeyTitleKeepsTheSizeOfItsOneLineNeighbours)
         {"name":"Clic","childs":[{"name":"o"}]},{"name":"Fréquence de scrutation","childs":[{"name":"o"}]}]}]})"),
                                  "523", "S9");
     ASSERT_FALSE(vc.keyViews().isEmpty());
-    const QList<KeySettingSubView *> &rows = vc.keyViews().first()->rows();
-    ASSERT_EQ(rows.size(), 2);
-    const QXLabel *single = rows[0]->titleLabel(), *wrapped = rows[1]->titleLabel();
-    EXPECT_FALSE(single->wordWrap());
-    EXPECT_TRUE(wrapped->wordWrap());
+    const QXLabel *single = vc.keyViews()[0]->rows().at(0)->titleLabel();
+    const QXLabel *wrapped = vc.keyViews()[0]->rows().at(1)->titleLabel();
+    EXPECT_TRUE(wrapped->wordWrap() && !single->wordWrap());
     EXPECT_EQ(wrapped->drawnFont(), single->drawnFont());
     const QFontMetricsF metrics(wrapped->drawnFont());
-    const QRectF needed =
-        metrics.boundingRect(QRectF(0, 0, wrapped->textRect().width(), 1e6), Qt::TextWordWrap, wrapped->text());
-    EXPECT_LE(needed.height(), 2 * metrics.lineSpacing() + 1);
-    EXPECT_LE(needed.height(), wrapped->height());
+    const qreal needed =
+        metrics.boundingRect(QRectF(0, 0, wrapped->textRect().width(), 1e6), Qt::TextWordWrap, wrapped->text())
+            .height();
+    EXPECT_LE(needed, std::min(2 * metrics.lineSpacing() + 1, qreal(wrapped->height())));
 }
