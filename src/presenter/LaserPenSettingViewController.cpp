@@ -263,8 +263,13 @@ void LaserPenSettingViewController::configTitle()
     for (int i = 0; i < 4; ++i)
         m_functionLabels[i]->setText(localized(kFunctionTitles[std::size_t(i)]));
     m_countDownLabel->setText(localized("倒计时和警告"));
-    for (int i = 0; i < 3; ++i)
-        m_timeRadios[i]->setTitle(localized(kTimeTitles[std::size_t(i)]));
+    for (int i = 0; i < 3; ++i) {
+        QXButton *radio = m_timeRadios[i];
+        radio->setTitle(localized(kTimeTitles[std::size_t(i)]));
+        // A longer unit widens its radio towards the next one (120 on) rather than
+        // drawing smaller.
+        radio->resize(std::clamp(radio->widthShowingWhole(radio->title()), 80, 120 - 4), radio->height());
+    }
     m_customField->setPlaceholderText(localized("自定义倒计时长"));
     m_voiceLabel->setText(localized("语音键功能"));
     for (int i = 0; i < 4; ++i)

@@ -10,6 +10,7 @@
 #include "desktop/WindowPlacement.h"
 #include "drawing/KitAppearance.h"
 #include "drawing/NamedImage.h"
+#include "drawing/TextFit.h"
 #include "platform/IWorkspace.h"
 #include "services/AlertPresenter.h"
 #include "views/LayerMark.h"
@@ -44,6 +45,12 @@ constexpr std::array<PermissionRow, platform::kPermissionKindCount> kRows{{
 }};
 
 constexpr QSize kWindowSize(520, 400);
+constexpr int kWindowMargin = 10;
+constexpr int kTipHeight = 18;
+constexpr QSize kActionSize(50, 25);
+constexpr int kActionRight = 20;
+// Between a row's texts and its action button.
+constexpr int kTextToAction = 10;
 constexpr int kRowHeight = 70;
 constexpr int kRowPitch = 100;
 constexpr int kDescriptionTop = 15 + 16 + 5;
@@ -177,7 +184,9 @@ void QXAuthorityManagementWindowController::windowDidLoad()
         m_instructionsImageView = nullptr;
     });
 
-    m_tipLabel = rowLabel(m_window, QColor(112, 112, 112), 12, QRect(0, 20, kWindowSize.width(), 18));
+    // Centred, and kept off the window's sides: a longer translation draws smaller there.
+    m_tipLabel = rowLabel(m_window, QColor(112, 112, 112), 12,
+                          QRect(kWindowMargin, 20, kWindowSize.width() - 2 * kWindowMargin, kTipHeight));
     m_tipLabel->setAlignment(Qt::AlignCenter);
     m_permissionsView = new QWidget(m_window);
     m_permissionsView->setGeometry(30, 20 + 18 + 30, kWindowSize.width() - 60, 300);
@@ -200,6 +209,16 @@ void QXAuthorityManagementWindowController::initSubViews()
     m_tipLabel->setText(
         QStringLiteral("%1 %2 %3")
             .arg(localized("请授权"), qxAppDisplayName(), localized("所需要的权限，以使用设备语音功能")));
+    // Too long for one line at its size, the request takes two, as the descriptions do,
+    // in the room above the rows.
+    m_tipLabel->setWordWrap(false);
+    m_tipLabel->resize(m_tipLabel->width(), kTipHeight);
+    if (m_tipLabel->drawsCut()
+        || m_tipLabel->drawnFont() != textfit::readable(m_tipLabel->font(), m_tipLabel->text())) {
+        m_tipLabel->setWordWrap(true);
+        m_tipLabel->resize(m_tipLabel->width(), std::min(m_permissionsView->y() - 5 - m_tipLabel->y(),
+                                                         m_tipLabel->wrappedHeight(m_tipLabel->width())));
+    }
     m_instructionsImageName = QStringLiteral("quanxian1");
 
     qDeleteAll(m_permissionsView->findChildren<QWidget *>(Qt::FindDirectChildrenOnly));
@@ -230,7 +249,8 @@ void QXAuthorityManagementWindowController::buildRow(int row)
     connect(background, &QXButton::clicked, this, [this, background] { itemClicked(background); });
     m_btnBgViewArr.append(background);
 
-    rowLabel(rowView, QColor(112, 112, 112), 12, QRect(10, 15, width - 100, 16))->setText(localized(kRows[row].title));
+    QXLabel *title = rowLabel(rowView, QColor(112, 112, 112), 12, QRect(10, 15, width - 100, 16));
+    title->setText(localized(kRows[row].title));
     // As wide as the title: the application's name leaves 310 points too few.
     QXLabel *description =
         rowLabel(rowView, QColor(38, 12, 12), 10, QRect(10, kDescriptionTop, width - 100, kDescriptionHeight));
@@ -248,27 +268,31 @@ void QXAuthorityManagementWindowController::buildRow(int row)
     action->setTitleColor(Qt::white);
     action->setLayerBackgroundColor(qxAccentColor());
     action->setTitle(localized("添加"));
-    action->setGeometry(width - 20 - 50, (kRowHeight - 25) / 2, 50, 25);
+    // A longer title widens the button to the left, its texts stopping short of it.
+    const int actionWidth = std::max(kActionSize.width(), action->widthShowingWhole(action->title(), 4));
+    action->setGeometry(width - kActionRight - actionWidth, (kRowHeight - kActionSize.height()) / 2, actionWidth,
+                        kActionSize.height());
+    for (QXLabel *text : {title, description})
+        text->resize(std::min(text->width(), action->x() - kTextToAction - text->x()), text->height());
     connect(action, &QXButton::clicked, this, [this, action] { selectAuthorityWithIndex(action->tag()); });
     m_buttons[row] = action;
 }
 
-// A description too long for one line at its own size (a longer translation) wraps
-// rather than shrinking past reading; every row then grows by the lines it added, so
-// the rows stay alike, and the pitch between them leaves room for that.
+// A description too long for one line at its own size (a longer translation, or one
+// drawn larger than its font to stay readable) wraps rather than shrinking past
+// reading; every row then grows by the lines it added, so the rows stay alike, and the
+// pitch between them leaves room for that.
 void QXAuthorityManagementWindowController::layoutRows()
 {
     int extra = 0;
     for (QXLabel *description : m_descriptionLabels) {
         description->setWordWrap(false);
-        if (description->drawnFont() == description->font())
+        if (!description->drawsCut()
+            && description->drawnFont() == textfit::readable(description->font(), description->text()))
             continue;
         description->setWordWrap(true);
-        const int needed = QFontMetrics(description->font())
-                               .boundingRect(QRect(0, 0, int(description->textRect().width()), 1000), Qt::TextWordWrap,
-                                             description->text())
-                               .height();
-        description->resize(description->width(), std::max(kDescriptionHeight, needed));
+        description->resize(description->width(),
+                            std::max(kDescriptionHeight, description->wrappedHeight(description->width())));
         extra = std::max(extra, description->height() - kDescriptionHeight);
     }
     const int height = kRowHeight + extra;
@@ -339,7 +363,8 @@ void QXAuthorityManagementWindowController::checkRow(int row)
         button->setTitle(localized("添加"));
         const QString text = remedyText(result.remedy);
         const QString tip = result.detail.isEmpty() ? text : text + u'\n' + result.detail;
-        remedy->setText(QFontMetrics(remedy->font()).elidedText(text, Qt::ElideRight, remedy->width()));
+        remedy->setText(
+            QFontMetrics(textfit::readable(remedy->font(), text)).elidedText(text, Qt::ElideRight, remedy->width()));
         remedy->setToolTip(tip);
         button->setToolTip(tip);
         remedy->setVisible(!text.isEmpty());

@@ -19,6 +19,7 @@ namespace accountform {
 namespace {
 const QColor kDarkText(38, 12, 12);
 constexpr QSize kActionSize(85, 31);
+constexpr QSize kBackSize(60, 40);
 // Beside a title that needed more than the built width: clear of the rounded corners.
 constexpr int kActionPadding = 10;
 } // namespace
@@ -31,10 +32,16 @@ QString loc(const char *key)
 QXButton *makeBackButton(QWidget *parent)
 {
     auto *button = new QXButton(parent);
-    button->setGeometry(25, 20, 60, 40);
+    button->setGeometry(QRect(QPoint(25, 20), kBackSize));
     button->setTitleColor(qxAccentColor());
     button->setFont(qxSystemFont(12));
     return button;
+}
+
+void setBackTitle(QXButton *button)
+{
+    button->setTitle(QStringLiteral("< ") + loc("返回"));
+    button->resize(std::max(kBackSize.width(), button->widthShowingWhole(button->title())), kBackSize.height());
 }
 
 QXButton *makeActionButton(QWidget *parent, bool outlined)

@@ -35,6 +35,8 @@ inline const QColor kWhite80{255, 255, 255, 204};
 
 // "< 返回" at (25, 20, 60 x 40), accent title, 12 px.
 QXButton *makeBackButton(QWidget *parent);
+// Titles it "< " and the localised "返回", widened to the right for a longer word.
+void setBackTitle(QXButton *button);
 // 85 x 31, radius 4, 14 px title: accent fill with a white title, or (outlined) a
 // white fill with a 1 px accent border and a dark title.
 QXButton *makeActionButton(QWidget *parent, bool outlined = false);

@@ -23,6 +23,7 @@ namespace {
 const QColor kDarkText(38, 12, 12);
 const QRect kAccountField(160, 150, 330, 35);
 constexpr int kFieldGap = 30;
+constexpr int kTextRowHeight = 20;
 
 QXButton *textButton(QWidget *parent, const QColor &color)
 {
@@ -73,23 +74,28 @@ void LoginView::buildControls()
     connect(m_registerBtn, &QXButton::clicked, this, [this] { registerBtnClicked(); });
 }
 
-// The texts decide the widths of the two text buttons.
+// The texts decide the widths of the two text buttons. Longer translations first give
+// up the buttons' spare padding; where the two still do not fit the row side by side
+// at their size, "forgot password" takes a line of its own under the other, still
+// ending on the password field's right edge.
 void LoginView::layoutTexts()
 {
     const QRect box = m_checkBtn->geometry();
-    const int top = box.top() + (box.height() - 20) / 2;
+    const int top = box.top() + (box.height() - kTextRowHeight) / 2;
     const int left = box.right() + 1 + 13;
     const int right = m_passwordInputView->geometry().right() + 1;
+    const int room = std::max(0, right - left);
+    constexpr int kGap = 8;
     int rememberWidth = m_rememberPasswordBtn->sizeHint().width();
     int forgetWidth = m_forgetPasswordBtn->sizeHint().width();
-    // Longer translations share the row by their widths (their titles then draw smaller).
-    constexpr int kGap = 8;
-    if (const int room = right - left - kGap; rememberWidth + forgetWidth > room && room > 0) {
-        rememberWidth = room * rememberWidth / (rememberWidth + forgetWidth);
-        forgetWidth = room - rememberWidth;
+    if (rememberWidth + kGap + forgetWidth > room) {
+        rememberWidth = m_rememberPasswordBtn->widthShowingWhole(m_rememberPasswordBtn->title());
+        forgetWidth = m_forgetPasswordBtn->widthShowingWhole(m_forgetPasswordBtn->title());
     }
-    m_rememberPasswordBtn->setGeometry(left, top, rememberWidth, 20);
-    m_forgetPasswordBtn->setGeometry(right - forgetWidth, top, forgetWidth, 20);
+    const bool ownLine = rememberWidth + kGap + forgetWidth > room;
+    m_rememberPasswordBtn->setGeometry(left, top, std::min(rememberWidth, room), kTextRowHeight);
+    m_forgetPasswordBtn->setGeometry(right - std::min(forgetWidth, room), ownLine ? top + kTextRowHeight + 2 : top,
+                                     std::min(forgetWidth, room), kTextRowHeight);
 }
 
 void LoginView::configUI()
@@ -112,7 +118,7 @@ void LoginView::configUI()
 
 void LoginView::configTitle()
 {
-    m_backBtn->setTitle(QStringLiteral("< ") + loc("返回"));
+    accountform::setBackTitle(m_backBtn);
     m_accountInputView->textField()->setPlaceholderText(loc("手机号/邮箱"));
     m_passwordInputView->secureTextField()->setPlaceholderText(loc("密码"));
     m_rememberPasswordBtn->setTitle(loc("记住密码"));

@@ -22,12 +22,16 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
+
 using accountform::loc;
 
 namespace {
 const QColor kNameColor(75, 75, 75);
 const QColor kDarkText(38, 12, 12);
 constexpr int kAvatar = 88;
+// Beside a title wider than the button is built: clear of its rounded corners.
+constexpr int kButtonPadding = 10;
 
 // The avatar cut to a circle, as its round layer clips it.
 QPixmap circular(const QPixmap &picture)
@@ -93,9 +97,13 @@ void MineHeaderView::layoutSubviews()
         return;
     const QRect avatar(25, height() - 20 - kAvatar, kAvatar, kAvatar);
     m_headerImageView->setGeometry(avatar);
-    const QRect button(width() - 125 - 85, avatar.top() + (kAvatar - 31) / 2, 85, 31);
-    m_loginBtn->setGeometry(button);
-    m_rechargeBtn->setGeometry(button);
+    // A longer title widens its button to the left, what stands left of it moving along.
+    const int right = width() - 125, top = avatar.top() + (kAvatar - 31) / 2;
+    for (QXButton *b : {m_loginBtn, m_rechargeBtn}) {
+        const int w = std::max(85, b->widthShowingWhole(b->title(), kButtonPadding));
+        b->setGeometry(right - w, top, w, 31);
+    }
+    const QRect button = (m_rechargeBtn->isVisibleTo(this) ? m_rechargeBtn : m_loginBtn)->geometry();
     const int moneyWidth = m_moneyLabel->sizeHint().width();
     m_moneyLabel->setGeometry(button.left() - 35 - moneyWidth, button.center().y() - 10, moneyWidth, 22);
     const QRect name(avatar.right() + 1 + 33, avatar.top() + 5, qMax(0, button.left() - avatar.right() - 34), 27);
@@ -114,6 +122,7 @@ void MineHeaderView::configUI()
     m_loginBtn->setVisible(!loggedIn);
     m_rechargeBtn->setVisible(loggedIn);
     m_moneyLabel->setVisible(loggedIn);
+    layoutSubviews();
 }
 
 // As on the other platform's build, a language change shows the logged-out name and the

@@ -10,6 +10,9 @@
 
 namespace {
 const QColor kUnderlineColor(112, 112, 112);
+// Between the field's text and the button at its end: a right-to-left placeholder
+// starts there and would otherwise touch the eye or run into "send code".
+constexpr int kTextToButton = 6;
 
 QString sendTitle()
 {
@@ -22,6 +25,7 @@ void styleField(QXTextField *field)
     QPalette pal = field->palette();
     pal.setColor(QPalette::Text, qxGreyColor());
     field->setPalette(pal);
+    field->setTrailingMargin(kTextToButton);
 }
 } // namespace
 

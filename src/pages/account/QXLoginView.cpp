@@ -20,8 +20,15 @@ namespace {
 const QColor kPlaceholder(204, 204, 204);
 constexpr int kLeft = 37;
 constexpr int kQrWidth = 140;
+constexpr int kQrInset = 4;
 constexpr int kTabsToQr = 20;
 constexpr int kTabPixelSize = 15;
+// A tab's title keeps the button's margin on each side.
+constexpr int kTabPadding = 7;
+constexpr int kFieldWidth = 140;
+constexpr int kLineWidth = 220;
+constexpr int kFieldToButton = 5;
+constexpr int kCodeButtonWidth = 80;
 
 QXTextField *field(QWidget *parent)
 {
@@ -32,11 +39,6 @@ QXTextField *field(QWidget *parent)
     palette.setColor(QPalette::PlaceholderText, kPlaceholder);
     f->setPalette(palette);
     return f;
-}
-
-int textWidth(const QWidget *w, const QString &text)
-{
-    return w->fontMetrics().horizontalAdvance(text) + 4;
 }
 } // namespace
 
@@ -140,8 +142,8 @@ void QXLoginView::relayout()
     QFont tabFont = qxSystemFont(kTabPixelSize, QFont::Bold);
     const auto tabsWidth = [this](const QFont &font) {
         const QFontMetrics metrics(font);
-        return metrics.horizontalAdvance(m_codeMode->title()) + 4 + 22
-               + metrics.horizontalAdvance(m_passwordMode->title()) + 4;
+        return metrics.horizontalAdvance(m_codeMode->title()) + kTabPadding + 22
+               + metrics.horizontalAdvance(m_passwordMode->title()) + kTabPadding;
     };
     int qrLeft = width() - 100 - kQrWidth;
     const int tabsEnd = kLeft + tabsWidth(tabFont) + kTabsToQr;
@@ -153,27 +155,34 @@ void QXLoginView::relayout()
     m_codeMode->setFont(tabFont);
     m_passwordMode->setFont(tabFont);
     m_qrView->setGeometry(qrLeft, 57, kQrWidth, 200);
-    const int codeWidth = textWidth(m_codeMode, m_codeMode->title());
-    m_codeMode->setGeometry(kLeft, 57, codeWidth, 18);
+    m_codeMode->setGeometry(kLeft, 57, m_codeMode->widthShowingWhole(m_codeMode->title()), 18);
     m_divider->setGeometry(m_codeMode->geometry().right() + 1 + 10, 57 + (18 - 15) / 2, 2, 15);
     m_passwordMode->setGeometry(m_codeMode->geometry().right() + 1 + 22, 57,
-                                textWidth(m_passwordMode, m_passwordMode->title()), 18);
+                                m_passwordMode->widthShowingWhole(m_passwordMode->title()), 18);
     const int phoneLabelTop = 57 + 18 + 30;
-    m_phoneLabel->setGeometry(37, phoneLabelTop, textWidth(m_phoneLabel, m_phoneLabel->text()), 14);
-    m_phone->setGeometry(37, phoneLabelTop + 14 + 30, 140, 20);
-    m_phoneLine->setGeometry(37, m_phone->geometry().bottom() + 1, 220, 1);
-    // A longer translation widens the button to the right, short of the code picture.
-    const int codeLeft = m_phone->geometry().right() + 1 + 5;
-    const int codeRoom = m_qrView->x() - 20 - codeLeft;
-    m_authCode->setGeometry(codeLeft, m_phone->y(),
-                            std::max(80, std::min(textWidth(m_authCode, m_authCode->title()), codeRoom)), 20);
+    m_phoneLabel->setGeometry(kLeft, phoneLabelTop, m_phoneLabel->sizeHint().width(), 14);
+    // Each field is as wide as its placeholder, 140 at least; the get-code button follows
+    // the phone field and both underlines run under the whole row, button included, all
+    // short of the code picture.
+    const int room = std::max(0, m_qrView->x() - 20 - kLeft);
+    const int codeWidth = std::max(kCodeButtonWidth, m_authCode->widthShowingWhole(m_authCode->title()));
+    const int phoneWidth = std::clamp(m_phone->widthShowingWhole(m_phone->placeholderText()), kFieldWidth,
+                                      std::max(kFieldWidth, room - kFieldToButton - codeWidth));
+    const int secondWidth =
+        std::max(kFieldWidth, m_authCodeField->widthShowingWhole(m_authCodeField->placeholderText()));
+    const int lineWidth = std::min(std::max({kLineWidth, phoneWidth + kFieldToButton + codeWidth, secondWidth}),
+                                   std::max(kLineWidth, room));
+    m_phone->setGeometry(kLeft, phoneLabelTop + 14 + 30, phoneWidth, 20);
+    m_phoneLine->setGeometry(kLeft, m_phone->geometry().bottom() + 1, lineWidth, 1);
+    m_authCode->setGeometry(m_phone->geometry().right() + 1 + kFieldToButton, m_phone->y(), codeWidth, 20);
     const int codeLabelTop = m_phone->geometry().bottom() + 1 + 30;
-    m_authCodeLabel->setGeometry(37, codeLabelTop, textWidth(m_authCodeLabel, m_authCodeLabel->text()), 14);
-    m_authCodeField->setGeometry(37, codeLabelTop + 14 + 30, 140, 20);
-    m_authCodeLine->setGeometry(37, m_authCodeField->geometry().bottom() + 1, 220, 1);
+    m_authCodeLabel->setGeometry(kLeft, codeLabelTop, m_authCodeLabel->sizeHint().width(), 14);
+    m_authCodeField->setGeometry(kLeft, codeLabelTop + 14 + 30, std::min(secondWidth, lineWidth), 20);
+    m_authCodeLine->setGeometry(kLeft, m_authCodeField->geometry().bottom() + 1, lineWidth, 1);
     m_qrImage->setGeometry(20, 20, 100, 100);
-    m_qrLabel1->setGeometry(0, 130, 140, 15);
-    m_qrLabel2->setGeometry(0, 155, 140, 15);
+    // The captions keep clear of the box's border.
+    m_qrLabel1->setGeometry(kQrInset, 130, kQrWidth - 2 * kQrInset, 15);
+    m_qrLabel2->setGeometry(kQrInset, 155, kQrWidth - 2 * kQrInset, 15);
 }
 
 void QXLoginView::resizeEvent(QResizeEvent *event)

@@ -6,14 +6,20 @@
 #include "controls/QXSecureTextField.h"
 #include "drawing/KitAppearance.h"
 
+#include <algorithm>
+
 using accountform::loc;
+
+namespace {
+constexpr int kTipWidth = 200;
+} // namespace
 
 QXModifyPasswordView::QXModifyPasswordView(QWidget *parent) : QXBaseView(parent)
 {
     int y = 0;
     for (size_t i = 0; i < 3; ++i) {
         m_tips[i] = accountform::makeLabel(this, qxSystemFont(12), accountform::kFieldGrey);
-        m_tips[i]->setGeometry(0, y, 200, 14);
+        m_tips[i]->setGeometry(0, y, kTipWidth, 14);
         m_fields[i] = new QXSecureTextField(this);
         m_fields[i]->setFont(qxSystemFont(14));
         QPalette text = m_fields[i]->palette();
@@ -40,6 +46,9 @@ void QXModifyPasswordView::configTitle()
     m_tips[0]->setText(loc("请输入原始密码"));
     m_tips[1]->setText(loc("请输入新密码"));
     m_tips[2]->setText(loc("请再次输入新密码"));
+    // A longer caption widens its label rather than draw smaller than the others.
+    for (QXLabel *tip : m_tips)
+        tip->resize(std::max(kTipWidth, tip->sizeHint().width()), tip->height());
     m_cancel->setTitle(loc("取消"));
     m_save->setTitle(loc("保存"));
     for (QXSecureTextField *field : m_fields)

@@ -106,8 +106,9 @@ void QXPersonCenterView::relayout()
     int tabsRight = 0;
     for (QXButton *tab : std::as_const(m_btnArray)) {
         top += kTabGap;
-        tab->setGeometry(kTabLeft, top, tab->fontMetrics().horizontalAdvance(tab->title()) + 4, kTabHeight);
-        tabsRight = std::max(tabsRight, tab->geometry().right() + 1);
+        tab->setGeometry(kTabLeft, top, tab->widthShowingWhole(tab->title()), kTabHeight);
+        // Where its title ends: the button's margin past it draws nothing.
+        tabsRight = std::max(tabsRight, tab->geometry().right() + 1 - QXButton::kTitleMargin);
         top += kTabHeight;
     }
     // The pages sit right of the tab column; a tab title longer than the Chinese one

@@ -5,13 +5,23 @@
 #include "controls/QXLabel.h"
 #include "drawing/KitAppearance.h"
 #include "drawing/NamedImage.h"
+#include "drawing/TextFit.h"
 #include "views/TileGrid.h"
+
+#include <QFontMetricsF>
+
+#include <algorithm>
 
 using accountform::loc;
 
 namespace {
 const QColor kTileText(204, 204, 204);
 const QColor kRowText(38, 12, 12);
+constexpr QSize kTileSize(120, 70);
+// The tile's texts keep clear of its border and rounded corners.
+constexpr int kTileInset = 4;
+constexpr int kPriceHeight = 18;
+constexpr int kInfoPixelSize = 12;
 } // namespace
 
 QXRechargeItem::QXRechargeItem(QWidget *parent) : QXBaseView(parent)
@@ -23,16 +33,44 @@ QXRechargeItem::QXRechargeItem(QWidget *parent) : QXBaseView(parent)
     m_price = accountform::makeLabel(this, qxSystemFont(18, QFont::Bold), kTileText);
     m_price->setAlignment(Qt::AlignCenter);
     m_price->setText(QStringLiteral("$9.9"));
-    m_info = accountform::makeLabel(this, qxSystemFont(12), kTileText);
+    m_info = accountform::makeLabel(this, qxSystemFont(kInfoPixelSize), kTileText);
     m_info->setAlignment(Qt::AlignCenter);
+    resize(kTileSize);
     configTitle();
-    m_price->setGeometry(0, 10, 120, 18);
-    m_info->setGeometry(0, 38, 120, 18);
 }
 
 void QXRechargeItem::configTitle()
 {
     m_info->setText(loc("录音包60分钟"));
+    layoutTexts();
+}
+
+void QXRechargeItem::resizeEvent(QResizeEvent *event)
+{
+    QXBaseView::resizeEvent(event);
+    layoutTexts();
+}
+
+// The package's line under the price, inside the border: a longer translation is drawn
+// a pixel smaller at most, else in two lines, the price and the two lines then centred
+// in the tile together.
+void QXRechargeItem::layoutTexts()
+{
+    const int room = std::max(0, width() - 2 * kTileInset);
+    const QFont font = qxSystemFont(kInfoPixelSize);
+    m_info->setWordWrap(false);
+    m_info->setFont(font);
+    m_info->setGeometry(kTileInset, 38, room, 18);
+    m_price->setGeometry(kTileInset, 10, room, kPriceHeight);
+    if (!m_info->drawsCut() && m_info->drawnFont().pixelSize() >= kInfoPixelSize - 1)
+        return;
+    m_info->setWordWrap(true);
+    const int below = height() - 2 * kTileInset - kPriceHeight - 2;
+    m_info->setFont(textfit::fittedWrapped(font, m_info->text(), QSizeF(m_info->textRect().width(), below)));
+    const int infoHeight = std::min(below, m_info->wrappedHeight(room));
+    const int top = std::max(kTileInset, (height() - kPriceHeight - 2 - infoHeight) / 2);
+    m_price->move(kTileInset, top);
+    m_info->setGeometry(kTileInset, top + kPriceHeight + 2, room, infoHeight);
 }
 
 void QXRechargeItem::setSelected(bool selected)
@@ -45,7 +83,7 @@ QXRechargeView::QXRechargeView(QWidget *parent) : QXBaseView(parent)
 {
     m_grid = new TileGrid(this);
     TileGrid::Metrics metrics;
-    metrics.tileSize = {120, 70};
+    metrics.tileSize = kTileSize;
     metrics.verticalSpacing = 20;
     metrics.horizontalMargin = 45;
     metrics.insets = QMargins(0, 20, 100, 0);

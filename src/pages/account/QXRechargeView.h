@@ -22,7 +22,12 @@ public:
     QXLabel *priceLabel() const { return m_price; }
     QXLabel *infoLabel() const { return m_info; }
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
+    void layoutTexts();
+
     QXLabel *m_price = nullptr;
     QXLabel *m_info = nullptr;
     bool m_selected = false;

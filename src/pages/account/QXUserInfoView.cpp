@@ -5,14 +5,9 @@
 #include "controls/QXLabel.h"
 #include "drawing/KitAppearance.h"
 
-using accountform::loc;
+#include <algorithm>
 
-namespace {
-int textWidth(const QWidget *w, const QString &text)
-{
-    return w->fontMetrics().horizontalAdvance(text) + 2;
-}
-} // namespace
+using accountform::loc;
 
 QXUserInfoView::QXUserInfoView(QWidget *parent) : QXBaseView(parent)
 {
@@ -41,15 +36,20 @@ void QXUserInfoView::configTitle()
     relayout();
 }
 
+// Every text as wide as it is drawn whole (the kit draws none below its script's
+// readable size, so a Thai caption takes more than its 10-px font measures); a longer
+// recharge title widens its button to the left.
 void QXUserInfoView::relayout()
 {
     const int w = width(), h = height();
-    m_nickName->setGeometry(20, 10, textWidth(m_nickName, m_nickName->text()), 16);
-    m_modifyPassword->setGeometry(18, h - 10 - 16, textWidth(m_modifyPassword, m_modifyPassword->title()) + 8, 16);
-    const int tipWidth = textWidth(m_minutesTip, m_minutesTip->text());
+    m_nickName->setGeometry(20, 10, m_nickName->sizeHint().width(), 16);
+    m_modifyPassword->setGeometry(18, h - 10 - 16, m_modifyPassword->widthShowingWhole(m_modifyPassword->title(), 4),
+                                  16);
+    const int tipWidth = m_minutesTip->sizeHint().width();
     m_minutesTip->setGeometry(w - 30 - tipWidth, 10, tipWidth, 16);
-    m_recharge->setGeometry(w - 15 - 50, 0, 50, 18);
-    const int minutesWidth = textWidth(m_minutes, m_minutes->text());
+    const int rechargeWidth = std::max(50, m_recharge->widthShowingWhole(m_recharge->title(), 4));
+    m_recharge->setGeometry(w - 15 - rechargeWidth, 0, rechargeWidth, 18);
+    const int minutesWidth = m_minutes->sizeHint().width();
     m_minutes->setGeometry(m_recharge->x() - 20 - minutesWidth, m_modifyPassword->geometry().bottom() + 1 - 16,
                            minutesWidth, 16);
     m_recharge->move(m_recharge->x(), m_minutes->y() + (16 - 18) / 2);

@@ -118,7 +118,7 @@ void RegisterView::configUI()
 
 void RegisterView::configTitle()
 {
-    m_backBtn->setTitle(QStringLiteral("< ") + loc("返回"));
+    accountform::setBackTitle(m_backBtn);
     m_accountInputView->textField()->setPlaceholderText(loc("手机号/邮箱"));
     m_codeInputView->textField()->setPlaceholderText(loc("验证码"));
     m_passwordInputView->secureTextField()->setPlaceholderText(loc("密码"));

@@ -125,7 +125,7 @@ void CommandWordView::resizeEvent(QResizeEvent *event)
 
 void CommandWordView::layoutViews()
 {
-    const int addWidth = QFontMetrics(m_addCommandBtn->font()).horizontalAdvance(m_addCommandBtn->title()) + 4;
+    const int addWidth = m_addCommandBtn->widthShowingWhole(m_addCommandBtn->title());
     m_addCommandBtn->setGeometry(width() - kAddRight - addWidth, 0, addWidth, kAddHeight);
     const int listTop = kAddHeight + kListGap;
     m_tableView->setGeometry(0, listTop, width(), std::max(0, height() - listTop));

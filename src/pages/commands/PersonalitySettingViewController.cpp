@@ -119,7 +119,9 @@ void PersonalitySettingViewController::configTitle()
 
 void PersonalitySettingViewController::placeTitles()
 {
-    const auto titleWidth = [](QXButton *b) { return QFontMetrics(b->font()).horizontalAdvance(b->title()); };
+    // As wide as the title with the button's margins: the line under the chosen one
+    // runs a little past its text on each side.
+    const auto titleWidth = [](QXButton *b) { return b->widthShowingWhole(b->title()); };
     m_commandWordBtn->setGeometry(kTitleX, kTitleY, titleWidth(m_commandWordBtn), kTitleHeight);
     m_hotWordBtn->setGeometry(m_commandWordBtn->geometry().right() + 1 + kTitleGap, kTitleY, titleWidth(m_hotWordBtn),
                               kTitleHeight);

@@ -126,6 +126,7 @@ void KeySettingView::layoutRows()
     for (int i = 0; i < m_rows.size(); ++i) {
         const int height = m_rowHeights.value(i, kRowHeight);
         m_rows.at(i)->setGeometry(0, y, width(), height);
+        m_rows.at(i)->layoutRow();
         y += kRowPitch + height - kRowHeight;
     }
 }
@@ -162,6 +163,13 @@ qreal wrappedHeight(const QFont &font, const QString &title, qreal width)
     return QFontMetricsF(font).boundingRect(QRectF(0, 0, width, 1e6), Qt::TextWordWrap | Qt::AlignLeft, title).height();
 }
 
+// A wrapped title keeps the titles' size (its row grows for its lines); only a word
+// wider than the room, which no drop-down position avoided, draws it smaller.
+QFont wrappedTitleFont(const QString &title, qreal width)
+{
+    return textfit::fittedWrapped(qxSystemFont(16), title, QSizeF(width, 1e6));
+}
+
 bool isHan(QChar c)
 {
     return c.script() == QChar::Script_Han;
@@ -188,6 +196,16 @@ int KeySettingSubView::popUpLeftFor(const QStringList &titles)
         }
         endWord();
     }
+    // Nor does a title take more than two lines where a little more room holds it in two.
+    const qreal twoLines = 2 * metrics.lineSpacing() + 1;
+    const qreal widestRoom = titleTextWidth(kWidestPopUpLeft);
+    for (const QString &title : titles) {
+        qreal width = widest;
+        while (width < widestRoom && wrappedHeight(qxSystemFont(16), title, width) > twoLines)
+            ++width;
+        if (width < widestRoom)
+            widest = std::max(widest, width);
+    }
     const int needed = int(std::ceil(widest)) + kTitleGap + 2 * kLabelPadding;
     return std::clamp(needed, int(kPopUpLeft), int(kWidestPopUpLeft));
 }
@@ -196,9 +214,7 @@ int KeySettingSubView::rowHeightFor(const QString &title, int popUpLeft)
 {
     const int height = KeySettingView::kRowHeight;
     const qreal width = titleTextWidth(popUpLeft);
-    // The type two lines take, or the smallest when even that is too tall.
-    const QFont font = textfit::fittedWrapped(qxSystemFont(16), title, QSizeF(width, height));
-    return std::max(height, int(std::ceil(wrappedHeight(font, title, width))));
+    return std::max(height, int(std::ceil(wrappedHeight(wrappedTitleFont(title, width), title, width))));
 }
 
 int KeySettingSubView::popUpLeft() const
@@ -259,8 +275,7 @@ void KeySettingSubView::layoutRow()
     const QString title = m_titleLabel->text();
     const bool oneLine = QFontMetricsF(font).horizontalAdvance(title) <= room - kLabelPadding;
     m_titleLabel->setWordWrap(!oneLine);
-    m_titleLabel->setFont(oneLine ? font
-                                  : textfit::fittedWrapped(font, title, QSizeF(room - 2 * kLabelPadding, height())));
+    m_titleLabel->setFont(oneLine ? font : wrappedTitleFont(title, room - 2 * kLabelPadding));
     if (oneLine)
         m_titleLabel->setGeometry(0, (height() - kTitleHeight) / 2, room, kTitleHeight);
     else

@@ -96,8 +96,8 @@ public:
 
     KeySettingModel &keyModel() const;
     QXLabel *titleLabel() const { return m_titleLabel; }
-    // KeySettingView::kRowHeight, or taller for a title that two lines of the smallest
-    // type do not hold beside the drop-down.
+    // KeySettingView::kRowHeight, or taller for a title that wraps beside the drop-down:
+    // its lines keep the size of the one-line titles beside it.
     static int rowHeightFor(const QString &title, int popUpLeft = kPopUpLeft);
     QXPopUpButton *popUpBtn() const { return m_popUpBtn; }
 
@@ -112,13 +112,15 @@ public:
     void handleOperationWithModel(const KeySettingSubModel &option, int index);
     // Marks the device's current DPI step; a step outside the list changes nothing.
     void updateSelectDPI();
+    // Places the title and the drop-down in the row's height: the block calls it when it
+    // moves the row, as a hidden row hears of its new size only when shown.
+    void layoutRow();
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
     void openDialog(int optionIndex, qint64 typeIndex);
-    void layoutRow();
     int popUpLeft() const;
 
     KeyRowEnvironment m_env;

@@ -1,6 +1,7 @@
 #include "QXBaseTextFieldCell.h"
 
 #include <QFontMetricsF>
+#include <QTextLayout>
 
 #include <cmath>
 
@@ -16,4 +17,33 @@ QRectF QXBaseTextFieldCell::adjustedFrameToVerticallyCenterText(const QRectF &re
 {
     const int d = verticalInset(rect.height(), font);
     return rect.adjusted(0, d, 0, -d);
+}
+
+QRectF QXBaseTextFieldCell::adjustedFrameToVerticallyCenterText(const QRectF &rect, const QFont &font,
+                                                                const QString &text)
+{
+    const qreal up = extraLineHeight(font, text) / 2;
+    return adjustedFrameToVerticallyCenterText(rect, font).translated(0, -up);
+}
+
+qreal QXBaseTextFieldCell::extraLineHeight(const QFont &font, const QString &text)
+{
+    if (text.isEmpty())
+        return 0;
+    // One line of every script the text holds, laid out as QPainter lays it out.
+    QString line = text;
+    line.replace(u'\n', u' ');
+    QTextLayout layout(line, font);
+    layout.beginLayout();
+    QTextLine laid = layout.createLine();
+    if (!laid.isValid()) {
+        layout.endLayout();
+        return 0;
+    }
+    laid.setLineWidth(1e6);
+    layout.endLayout();
+    const QFontMetricsF metrics(font);
+    const qreal extra = laid.ascent() + laid.descent() - metrics.ascent() - metrics.descent();
+    // Below a pixel (the ideographs' font) nothing moves that one could see.
+    return extra >= 1 ? extra : 0;
 }

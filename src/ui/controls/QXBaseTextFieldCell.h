@@ -2,6 +2,7 @@
 
 #include <QFont>
 #include <QRectF>
+#include <QString>
 
 // Vertical centring of one line of text, shared by the label and the input field:
 // the rectangle is inset by d = floor(H/2 - (ascent - descent)) + 2 at top and
@@ -12,4 +13,11 @@ class QXBaseTextFieldCell {
 public:
     static int verticalInset(qreal height, const QFont &font);
     static QRectF adjustedFrameToVerticallyCenterText(const QRectF &rect, const QFont &font);
+    // The same for `text` as drawn: a script the font lacks is drawn in a fallback font
+    // whose taller line (Thai's) would push the line down; the rectangle moves up by
+    // half of what the drawn line is taller than the font's, so the line keeps its
+    // middle where the font's own line has it.
+    static QRectF adjustedFrameToVerticallyCenterText(const QRectF &rect, const QFont &font, const QString &text);
+    // How much taller than `font`'s own line the line of `text` is drawn.
+    static qreal extraLineHeight(const QFont &font, const QString &text);
 };

@@ -7,11 +7,12 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
 constexpr int kImageSpacing = 4;
-}
+} // namespace
 
 QXButton::QXButton(QWidget *parent) : QXButton(QString(), parent) {}
 
@@ -125,7 +126,7 @@ void QXButton::mouseReleaseEvent(QMouseEvent *event)
 
 QSize QXButton::sizeHint() const
 {
-    const QFontMetrics metrics(font());
+    const QFontMetrics metrics(textfit::readable(font(), text()));
     int w = text().isEmpty() ? 0 : metrics.horizontalAdvance(text()) + 16;
     int h = metrics.height() + 8;
     if (!m_image.isNull()) {
@@ -148,8 +149,10 @@ QSizeF QXButton::drawnImageSize() const
 
 qreal QXButton::titleRoom() const
 {
-    const qreal gap = (!m_image.isNull() && !text().isEmpty()) ? kImageSpacing : 0;
-    return width() - drawnImageSize().width() - gap;
+    if (text().isEmpty())
+        return width() - drawnImageSize().width();
+    const qreal gap = !m_image.isNull() ? kImageSpacing : 0;
+    return width() - 2 * kTitleMargin - drawnImageSize().width() - gap;
 }
 
 QFont QXButton::drawnTitleFont() const
@@ -159,7 +162,9 @@ QFont QXButton::drawnTitleFont() const
 
 int QXButton::widthShowingWhole(const QString &title, int padding) const
 {
-    qreal w = title.isEmpty() ? 0 : QFontMetricsF(font()).horizontalAdvance(title);
+    if (!title.isEmpty())
+        padding = std::max(padding, kTitleMargin);
+    qreal w = title.isEmpty() ? 0 : QFontMetricsF(textfit::readable(font(), title)).horizontalAdvance(title);
     if (!m_image.isNull()) {
         // The picture keeps its size at this height whatever the width.
         const QSizeF imageSize = m_image.deviceIndependentSize();
@@ -187,8 +192,11 @@ void QXButton::paintEvent(QPaintEvent *)
     const qreal textWidth = title.isEmpty() ? 0 : metrics.horizontalAdvance(title);
     const qreal gap = (!m_image.isNull() && !title.isEmpty()) ? kImageSpacing : 0;
     // The picture leads the title: at its left, or at its right in a right-to-left
-    // button, as a radio's circle leads its caption.
-    const qreal left = (width() - imageSize.width() - gap - textWidth) / 2;
+    // button, as a radio's circle leads its caption. Centred together, the title never
+    // nearer a side than its margin.
+    qreal left = (width() - imageSize.width() - gap - textWidth) / 2;
+    if (!title.isEmpty())
+        left = std::max(left, qreal(kTitleMargin));
     const bool rightToLeft = layoutDirection() == Qt::RightToLeft;
     const qreal x = rightToLeft || m_image.isNull() ? left : left + imageSize.width() + gap;
     if (!m_image.isNull()) {

@@ -13,6 +13,9 @@
 class QXButton : public QPushButton {
     Q_OBJECT
 public:
+    // A title's ink never touches the button's sides, its border or rounded corners.
+    static constexpr int kTitleMargin = 3;
+
     explicit QXButton(QWidget *parent = nullptr);
     explicit QXButton(const QString &title, QWidget *parent = nullptr);
 
@@ -57,13 +60,14 @@ public:
 
     // The picture's size as drawn (scaled down to fit the button).
     QSizeF drawnImageSize() const;
-    // The width the title has beside the picture.
+    // The width the title has beside the picture, less a margin of 3 at each side.
     qreal titleRoom() const;
-    // The title's font as drawn: smaller than font() when the title would not fit its
-    // room (then, past the smallest size, it is cut and becomes the tool tip).
+    // The title's font as drawn: never below the size its script reads at; smaller
+    // than font() when the title would not fit its room (then, past the smallest size,
+    // it is cut and becomes the tool tip).
     QFont drawnTitleFont() const;
     // The width at which `title` is drawn whole at the button's own font, beside its
-    // picture, with `padding` on each side: what a row gives a button whose caption
+    // picture, with `padding` on each side (at least the title's margin): what a row gives a button whose caption
     // differs from language to language.
     int widthShowingWhole(const QString &title, int padding = 0) const;
 

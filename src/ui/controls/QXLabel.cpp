@@ -8,6 +8,7 @@
 #include <QTextDocument>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 // The horizontal padding of a text cell: text never touches the edges.
@@ -54,12 +55,11 @@ QRectF QXLabel::textRect() const
 {
     const QRectF inner = QRectF(contentsRect()).adjusted(kTextPadding, 0, -kTextPadding, 0);
     if (!wordWrap())
-        return QXBaseTextFieldCell::adjustedFrameToVerticallyCenterText(inner, drawnFont());
+        return QXBaseTextFieldCell::adjustedFrameToVerticallyCenterText(inner, drawnFont(), text());
     // Wrapped: the lines together are centred.
-    const qreal h =
-        fontMetrics()
-            .boundingRect(inner.toAlignedRect(), int(alignment() & Qt::AlignHorizontal_Mask) | Qt::TextWordWrap, text())
-            .height();
+    const qreal h = QFontMetricsF(drawnFont())
+                        .boundingRect(inner, int(alignment() & Qt::AlignHorizontal_Mask) | Qt::TextWordWrap, text())
+                        .height();
     const qreal d = std::max<qreal>(0, (inner.height() - h) / 2);
     return inner.adjusted(0, d, 0, -d);
 }
@@ -68,9 +68,27 @@ int QXLabel::wrappedHeight(int labelWidth) const
 {
     const QMargins margins = contentsMargins();
     const int room = std::max(0, labelWidth - margins.left() - margins.right() - 2 * int(kTextPadding));
-    const QRect needed = fontMetrics().boundingRect(
-        QRect(0, 0, room, 1 << 20), int(alignment() & Qt::AlignHorizontal_Mask) | Qt::TextWordWrap, text());
+    const QRect needed = QFontMetrics(textfit::readable(font(), text()))
+                             .boundingRect(QRect(0, 0, room, 1 << 20),
+                                           int(alignment() & Qt::AlignHorizontal_Mask) | Qt::TextWordWrap, text());
     return needed.height() + margins.top() + margins.bottom();
+}
+
+QSize QXLabel::sizeHint() const
+{
+    const QSize plain = QLabel::sizeHint();
+    if (wordWrap() || text().isEmpty() || !pixmap().isNull())
+        return plain;
+    // The whole text at the size it is drawn at, with the padding it keeps.
+    const QFontMetricsF metrics(textfit::readable(font(), text()));
+    qreal widest = 0;
+    const QStringList lines = text().split(u'\n');
+    for (const QString &line : lines)
+        widest = std::max(widest, metrics.horizontalAdvance(line));
+    const QMargins margins = contentsMargins();
+    const int width = int(std::ceil(widest + 2 * kTextPadding)) + margins.left() + margins.right();
+    const int height = int(std::ceil(lines.size() * metrics.lineSpacing())) + margins.top() + margins.bottom();
+    return {std::max(plain.width(), width), std::max(plain.height(), height)};
 }
 
 qreal QXLabel::textRoom() const
@@ -84,8 +102,9 @@ qreal QXLabel::textRoom() const
 
 QFont QXLabel::drawnFont() const
 {
+    // Never below the size its script reads at, wrapped or not.
     if (wordWrap() || text().isEmpty())
-        return font();
+        return textfit::readable(font(), text());
     QString widest;
     qreal widestWidth = -1;
     const QFontMetricsF metrics(font());

@@ -21,12 +21,17 @@ public:
     void setElideMode(Qt::TextElideMode mode);
 
     // The height the text takes wrapped at word breaks in a label `labelWidth` wide, as
-    // the label draws it: for a page that grows the label to show a whole instruction.
+    // the label draws it (at least at its readable size): for a page that grows the label to show a whole instruction.
     int wrappedHeight(int labelWidth) const;
+    // A one-line (or broken-line) text: wide enough to be drawn whole at its readable
+    // size, with the padding the label keeps.
+    QSize sizeHint() const override;
     // Where the text is drawn (the contents rectangle inset by the centring rule).
     QRectF textRect() const;
-    // The font the text is drawn in: smaller than font() when a line would not fit the
-    // label (then, past the smallest size, the line is cut and becomes the tool tip).
+    // The font the text is drawn in: never below the size the text's script reads at
+    // (larger than font() where that is smaller); smaller than font() when a line would
+    // not fit the label (then, past the smallest size, the line is cut and becomes the
+    // tool tip).
     virtual QFont drawnFont() const;
     // Whether the text is drawn cut short with "…": one line wider than the room the
     // label gives it, at any overrun.

@@ -10,6 +10,7 @@
 #include <QProxyStyle>
 #include <QStyleFactory>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -69,10 +70,27 @@ void QXTextField::setCentresText(bool on)
     updateTextMargins();
 }
 
+void QXTextField::setTrailingMargin(int margin)
+{
+    m_trailingMargin = std::max(0, margin);
+    updateTextMargins();
+}
+
+int QXTextField::widthShowingWhole(const QString &text) const
+{
+    // QLineEdit insets its line by 2 on each side, and a placeholder by the font's
+    // largest left bearing.
+    constexpr int kLineInset = 2;
+    const QFontMetricsF metrics(font());
+    const QMargins margins = textMargins();
+    return int(std::ceil(metrics.horizontalAdvance(text) + std::max(qreal(0), -metrics.minLeftBearing())))
+           + 2 * kLineInset + margins.left() + margins.right();
+}
+
 void QXTextField::updateTextMargins()
 {
     if (!m_centres) {
-        setTextMargins(0, 0, 0, 0);
+        setTextMargins(0, 0, m_trailingMargin, 0);
         return;
     }
     // The inset of the centring rule, but never so deep that the line is cut off:
@@ -80,7 +98,7 @@ void QXTextField::updateTextMargins()
     const qreal lineHeight = QFontMetricsF(font()).height();
     const int fit = int(std::floor((height() - lineHeight) / 2));
     const int d = qBound(0, QXBaseTextFieldCell::verticalInset(height(), font()), qMax(0, fit));
-    setTextMargins(0, d, 0, d);
+    setTextMargins(0, d, m_trailingMargin, d);
 }
 
 void QXTextField::startBlinking()

@@ -21,6 +21,15 @@ public:
     // Whether the caret is drawn now (focused, editable, in the "on" half of a blink).
     bool isCaretShown() const;
 
+    // The room the text keeps clear at the field's right end, for the icon or button
+    // that ends the field's row: a right-to-left text starts there, a long left-to-right
+    // one ends there.
+    int trailingMargin() const { return m_trailingMargin; }
+    void setTrailingMargin(int margin);
+    // The width at which `text` (a placeholder) is shown whole in the field, with its
+    // margins.
+    int widthShowingWhole(const QString &text) const;
+
 protected:
     // The secure field does not centre its text.
     void setCentresText(bool on);
@@ -40,6 +49,7 @@ private:
 
     QColor m_caretColor;
     bool m_centres = true;
+    int m_trailingMargin = 0;
     bool m_caretOn = false;
     Scheduler::TimerId m_blink = Scheduler::kNoTimer;
 };

@@ -1,29 +1,58 @@
 #include "TextFit.h"
 
+#include <QFontInfo>
 #include <QFontMetricsF>
 #include <QWidget>
 
 #include <algorithm>
+#include <cmath>
 
 namespace textfit {
 
 namespace {
-// The largest of `font` and its smaller sizes down to kMinimumScale for which `fits`
-// holds; the smallest when none does.
-template <typename Fits> QFont largestFitting(const QFont &font, Fits fits)
+bool inPixels(const QFont &font)
 {
-    if (fits(font))
-        return font;
-    const bool pixels = font.pixelSize() > 0;
-    const qreal size = pixels ? qreal(font.pixelSize()) : font.pointSizeF();
-    QFont smaller = font;
+    return font.pixelSize() > 0;
+}
+
+qreal sizeOf(const QFont &font)
+{
+    return inPixels(font) ? qreal(font.pixelSize()) : font.pointSizeF();
+}
+
+void setSize(QFont &font, qreal size)
+{
+    if (inPixels(font))
+        font.setPixelSize(qRound(size));
+    else
+        font.setPointSizeF(size);
+}
+
+// The text's floor in the font's own unit.
+qreal floorSize(const QFont &font, const QString &text)
+{
+    const int px = readableFloorPx(text);
+    if (inPixels(font) || px == 0)
+        return px;
+    // Points as the screen turns them into pixels.
+    const int fontPx = QFontInfo(font).pixelSize();
+    return fontPx > 0 ? px * font.pointSizeF() / fontPx : px * 72.0 / 96.0;
+}
+
+// The largest of the readable `font` and its smaller sizes down to smallestSize for
+// which `fits` holds; the smallest when none does.
+template <typename Fits> QFont largestFitting(const QFont &font, const QString &text, Fits fits)
+{
+    const QFont start = readable(font, text);
+    if (fits(start))
+        return start;
+    const qreal size = sizeOf(start);
+    const qreal smallest = smallestSize(font, text);
+    QFont smaller = start;
     // Half-point (or whole-pixel) steps: the largest size that fits.
-    const qreal step = pixels ? 1.0 : 0.5;
-    for (qreal s = size - step; s >= size * kMinimumScale - 1e-6; s -= step) {
-        if (pixels)
-            smaller.setPixelSize(qRound(s));
-        else
-            smaller.setPointSizeF(s);
+    const qreal step = inPixels(start) ? 1.0 : 0.5;
+    for (qreal s = size - step; s >= smallest - 1e-6; s -= step) {
+        setSize(smaller, s);
         if (fits(smaller))
             return smaller;
     }
@@ -62,15 +91,33 @@ int readableFloorPx(const QString &text)
     return floor;
 }
 
+QFont readable(const QFont &font, const QString &text)
+{
+    const qreal floor = floorSize(font, text);
+    if (sizeOf(font) >= floor - 1e-6)
+        return font;
+    QFont raised = font;
+    setSize(raised, inPixels(font) ? std::ceil(floor) : floor);
+    return raised;
+}
+
+qreal smallestSize(const QFont &font, const QString &text)
+{
+    const qreal size = sizeOf(font);
+    const qreal shrunk = inPixels(font) ? std::ceil(size * kMinimumScale - 1e-6) : size * kMinimumScale;
+    return std::max(shrunk, floorSize(font, text));
+}
+
 QFont fitted(const QFont &font, const QString &text, qreal width)
 {
-    return largestFitting(
-        font, [&](const QFont &f) { return text.isEmpty() || QFontMetricsF(f).horizontalAdvance(text) <= width; });
+    return largestFitting(font, text, [&](const QFont &f) {
+        return text.isEmpty() || QFontMetricsF(f).horizontalAdvance(text) <= width;
+    });
 }
 
 QFont fittedWrapped(const QFont &font, const QString &text, const QSizeF &box)
 {
-    return largestFitting(font, [&](const QFont &f) {
+    return largestFitting(font, text, [&](const QFont &f) {
         const QRectF needed =
             QFontMetricsF(f).boundingRect(QRectF(0, 0, box.width(), 1e6), Qt::TextWordWrap | Qt::AlignLeft, text);
         return needed.width() <= box.width() && needed.height() <= box.height();

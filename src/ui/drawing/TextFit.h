@@ -7,25 +7,38 @@
 class QWidget;
 
 // A caption written for one language is drawn in eighteen: a translation longer than
-// the box the page gave its caption is drawn a little smaller rather than cut.
+// the box the page gave its caption is drawn a little smaller rather than cut, but
+// never smaller than its script still reads at.
 namespace textfit {
 
 // The smallest share of its font a caption shrinks to.
 constexpr qreal kMinimumScale = 0.75;
 
 // The smallest pixel size at which `text` still reads at scale 1: the largest floor
-// of the scripts it holds. Latin, Cyrillic and Greek (Vietnamese with its stacked
-// marks among them) read down to 9 px; Chinese, Japanese and Korean down to 10 px,
-// the smallest size the pages give them; Arabic, whose dots and joined letters sit
-// in a low body, down to 10 px; Thai down to 12 px, as the fallback fonts draw its
-// glyph bodies at barely half the pixel size and its vowel and tone marks above.
+// of the scripts it holds, measured in the fonts the desktop draws them in.
+// - Latin, Cyrillic and Greek: 9 px. DejaVu Sans draws a 5-px x-height and 7-px
+//   capitals there; Vietnamese's stacked marks (ệ) still stand apart, 10 px tall.
+// - Chinese, Japanese and Korean: 10 px, the smallest size the pages give them. The
+//   ideographs fill the whole 10 px; below it strokes 1 px apart run into each other.
+// - Arabic: 10 px. Its joined letters sit in a 4-px body above the baseline, their
+//   dots a pixel each; at 9 px dots and teeth merge.
+// - Thai: 12 px. It falls back to Loma, whose consonant bodies are 7 px there (6 px
+//   at 10 px, 5 at 9), and its letters are told apart by loops and heads a pixel wide
+//   and by vowel and tone marks stacked above and below: at 10 px they fill in.
 int readableFloorPx(const QString &text);
 
-// `font` when one line of `text` fits `width`; else the same font made smaller, down
-// to kMinimumScale of its size, until it fits (the smallest when even that is too wide).
+// `font`, made as large as `text`'s floor where the font is smaller.
+QFont readable(const QFont &font, const QString &text);
+
+// The smallest size (in the font's own unit, pixels or points) `font` shrinks to for
+// `text`: kMinimumScale of it, never below the text's floor.
+qreal smallestSize(const QFont &font, const QString &text);
+
+// The readable `font` when one line of `text` fits `width`; else the same font made
+// smaller, down to smallestSize, until it fits (the smallest when even that is too wide).
 QFont fitted(const QFont &font, const QString &text, qreal width);
 
-// `font`, or the same font made smaller down to kMinimumScale of its size, at which
+// The readable `font`, or the same font made smaller down to smallestSize, at which
 // `text` wrapped at word breaks to `box`'s width fits the box (the smallest when none
 // does): for a caption that may take two lines where one is too short.
 QFont fittedWrapped(const QFont &font, const QString &text, const QSizeF &box);
