@@ -229,12 +229,11 @@ QRectF textInk(const QWidget *w)
         return {};
     const QRectF whole(w->rect());
     if (const auto *button = qobject_cast<const QXButton *>(w)) {
-        // Centred together with the picture, which stands before it.
-        const QFontMetricsF metrics(button->drawnTitleFont());
-        const qreal advance = qMin(metrics.horizontalAdvance(text), button->titleRoom());
-        const qreal before = button->width() - button->titleRoom();
-        return QRectF(before + (button->titleRoom() - advance) / 2, (button->height() - metrics.height()) / 2, advance,
-                      metrics.height())
+        // Where the button draws it, centred with its picture.
+        const QXButton::Face face = button->face();
+        const QFontMetricsF metrics(face.font);
+        return QRectF(face.titleRect.left(), (button->height() - metrics.height()) / 2,
+                      metrics.horizontalAdvance(face.title), metrics.height())
                & whole;
     }
     const TextBox box = textBox(w);

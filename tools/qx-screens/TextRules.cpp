@@ -355,16 +355,12 @@ std::optional<QRectF> textInkOf(const QWidget *w)
     if (text.trimmed().isEmpty())
         return std::nullopt;
     if (const auto *button = qobject_cast<const QXButton *>(w)) {
-        // Centred together with the picture, which stands before it.
-        const QFontMetricsF metrics(button->drawnTitleFont());
-        const QString title = metrics.horizontalAdvance(text) > button->titleRoom()
-                                  ? metrics.elidedText(text, Qt::ElideRight, qMax(qreal(0), button->titleRoom()))
-                                  : text;
-        const qreal advance = metrics.horizontalAdvance(title);
-        const qreal image = button->width() - button->titleRoom();
-        const qreal left = (button->width() - image - advance) / 2 + image;
-        const qreal baseline = (button->height() - metrics.height()) / 2 + metrics.ascent();
-        return metrics.boundingRect(title).translated(left, baseline);
+        // Where the button draws it, vertically centred in its box.
+        const QXButton::Face face = button->face();
+        const QFontMetricsF metrics(face.font);
+        const qreal baseline =
+            face.titleRect.top() + (face.titleRect.height() - metrics.height()) / 2 + metrics.ascent();
+        return metrics.boundingRect(face.title).translated(face.titleRect.left(), baseline);
     }
     if (const auto *label = qobject_cast<const QLabel *>(w); label && (isRich(label) || !label->pixmap().isNull()))
         return std::nullopt;

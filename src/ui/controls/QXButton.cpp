@@ -173,49 +173,58 @@ int QXButton::widthShowingWhole(const QString &title, int padding) const
     return int(std::ceil(w)) + 2 * padding;
 }
 
+QXButton::Face QXButton::face() const
+{
+    Face f;
+    const QSizeF imageSize = drawnImageSize();
+    // A title too long for the button is drawn smaller; past that it is cut.
+    f.font = drawnTitleFont();
+    const QFontMetricsF metrics(f.font);
+    f.title = text();
+    if (!f.title.isEmpty() && metrics.horizontalAdvance(f.title) > titleRoom())
+        f.title = metrics.elidedText(f.title, Qt::ElideRight, qMax(qreal(0), titleRoom()));
+    const qreal textWidth = f.title.isEmpty() ? 0 : metrics.horizontalAdvance(f.title);
+    const qreal gap = (!m_image.isNull() && !f.title.isEmpty()) ? kImageSpacing : 0;
+    // The picture leads the title: at its left, or at its right in a right-to-left
+    // button, as a radio's circle leads its caption. Centred together, the title never
+    // nearer a side than its margin.
+    qreal left = (width() - imageSize.width() - gap - textWidth) / 2;
+    if (!f.title.isEmpty())
+        left = std::max(left, qreal(kTitleMargin));
+    const bool rightToLeft = layoutDirection() == Qt::RightToLeft;
+    const qreal x = rightToLeft || m_image.isNull() ? left : left + imageSize.width() + gap;
+    if (!f.title.isEmpty())
+        f.titleRect = QRectF(x, 0, textWidth + 1, height());
+    if (!m_image.isNull())
+        f.imageRect = QRectF(QPointF(rightToLeft ? left + textWidth + gap : left, (height() - imageSize.height()) / 2),
+                             imageSize);
+    return f;
+}
+
 void QXButton::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     const QRectF bounds(rect());
     m_layer.paintBackground(painter, bounds);
 
-    const QSizeF imageSize = drawnImageSize();
-    // A title too long for the button is drawn smaller; past that it is cut, and the
-    // whole title is the tool tip.
-    const QFont titleFont = drawnTitleFont();
-    const QFontMetricsF metrics(titleFont);
-    QString title = text();
-    if (!title.isEmpty() && metrics.horizontalAdvance(title) > titleRoom())
-        title = metrics.elidedText(title, Qt::ElideRight, qMax(qreal(0), titleRoom()));
-    const bool cut = title != text();
-    textfit::showWholeTextWhenCut(*this, cut, text(), m_autoToolTip);
-    const qreal textWidth = title.isEmpty() ? 0 : metrics.horizontalAdvance(title);
-    const qreal gap = (!m_image.isNull() && !title.isEmpty()) ? kImageSpacing : 0;
-    // The picture leads the title: at its left, or at its right in a right-to-left
-    // button, as a radio's circle leads its caption. Centred together, the title never
-    // nearer a side than its margin.
-    qreal left = (width() - imageSize.width() - gap - textWidth) / 2;
-    if (!title.isEmpty())
-        left = std::max(left, qreal(kTitleMargin));
-    const bool rightToLeft = layoutDirection() == Qt::RightToLeft;
-    const qreal x = rightToLeft || m_image.isNull() ? left : left + imageSize.width() + gap;
+    const Face f = face();
+    // The whole title becomes the tool tip of a title drawn cut.
+    textfit::showWholeTextWhenCut(*this, f.title != text(), text(), m_autoToolTip);
     if (!m_image.isNull()) {
-        const qreal imageX = rightToLeft ? left + textWidth + gap : left;
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.drawPixmap(QRectF(QPointF(imageX, (height() - imageSize.height()) / 2), imageSize), m_image,
-                           QRectF(m_image.rect()));
+        painter.drawPixmap(f.imageRect, m_image, QRectF(m_image.rect()));
     }
-    if (!title.isEmpty()) {
+    if (!f.title.isEmpty()) {
         const QColor color =
             m_titleColor.isValid()
                 ? m_titleColor
                 : palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText);
         painter.setPen(isEnabled() ? color : QColor(color.red(), color.green(), color.blue(), color.alpha() / 2));
-        painter.setFont(titleFont);
-        painter.drawText(QRectF(x, 0, textWidth + 1, height()),
-                         textdirection::drawTextFlags(layoutDirection(), title,
+        painter.setFont(f.font);
+        painter.drawText(f.titleRect,
+                         textdirection::drawTextFlags(layoutDirection(), f.title,
                                                       Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine),
-                         title);
+                         f.title);
     }
     m_layer.paintBorder(painter, bounds);
 }

@@ -71,6 +71,17 @@ public:
     // differs from language to language.
     int widthShowingWhole(const QString &title, int padding = 0) const;
 
+    // What the button draws and where (button coordinates): the title as drawn (cut
+    // with "…" when even the smallest size is too wide), its font, its box and the
+    // picture's box.
+    struct Face {
+        QString title;
+        QFont font;
+        QRectF titleRect;
+        QRectF imageRect;
+    };
+    Face face() const;
+
 protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
