@@ -8,6 +8,7 @@
 #include "drawing/KitAppearance.h"
 #include "views/QXBaseView.h"
 
+#include <QLabel>
 #include <QPainter>
 
 #include <gtest/gtest.h>
@@ -67,23 +68,29 @@ TEST(LegibleCheck, AFieldsTextIsReadWholeLessWhatLiesOverItsEnd)
     }
 }
 
-// The readable floor holds for the size a text is drawn at, after the kit shrank it.
+// The readable floor holds for the size a text is drawn at: a plain label draws at its
+// font; the kit's label raises a font below the floor before it draws.
 TEST(LegibleCheck, NoTextIsDrawnBelowItsScriptsFloor)
 {
     const struct {
         const char *text;
         qreal px;
-        int width; // the label's; a narrow one draws its line smaller
+        bool kit;
         qsizetype found;
     } rows[] = {
-        {"นาทีคงเหลือ:", 12, 200, 0},   {"นาทีคงเหลือ:", 10, 200, 1},   {"Minutes left:", 9, 200, 0},
-        {"Minutes left:", 8, 200, 1}, {"Minutes left:", 10, 40, 1},
+        {"นาทีคงเหลือ:", 12, false, 0},   {"นาทีคงเหลือ:", 10, false, 1}, {"Minutes left:", 9, false, 0},
+        {"Minutes left:", 8, false, 1}, {"นาทีคงเหลือ:", 10, true, 0},
     };
     for (const auto &r : rows) {
         QWidget window;
         window.resize(300, 60);
-        label(&window, QString::fromUtf8(r.text), r.px, QRect(10, 10, r.width, 30));
-        EXPECT_EQ(count(window, QStringLiteral("small")), r.found) << r.text << " " << r.px << " " << r.width;
+        QLabel *shown = r.kit ? label(&window, QString::fromUtf8(r.text), r.px, QRect(10, 10, 200, 30))
+                              : new QLabel(QString::fromUtf8(r.text), &window);
+        if (!r.kit) {
+            shown->setFont(qxSystemFont(r.px));
+            shown->setGeometry(10, 10, 200, 30);
+        }
+        EXPECT_EQ(count(window, QStringLiteral("small")), r.found) << r.text << " " << r.px << " " << r.kit;
     }
 }
 
