@@ -106,6 +106,7 @@ TEST_F(Ast3Window, MessagesActOnTheShellClipboardAndPage)
     page->post("iOS", R"({"action":"copyToClipboard"})"); // no text: emptied all the same
     EXPECT_EQ(clipboard.clears, 1);
     EXPECT_EQ(clipboard.text(), "");
+    scheduler.advance(1000); // a page's copies: one a second
     page->post("iOS", R"({"action":"copyToClipboard","text":"x"})");
     EXPECT_EQ(clipboard.text(), "x");
     page->post("iOS", R"({"action":"checkMicrophonePermission"})");
@@ -168,7 +169,7 @@ TEST_F(GuardNewWindows, OnlyTheUsersReachTheBrowserAtMostOneASecond)
 }
 
 // Scripts for a product without a page are dropped, said once; a page posting in a
-// loop acts on every message and is logged once a second for each name.
+// loop is logged once a second for each name.
 class GuardAiWindow : public Ast3Window {
 protected:
     GuardAiWindow()
@@ -199,11 +200,11 @@ TEST_F(GuardAiWindow, ScriptMessagesAreLoggedOnceASecondForEachName)
         page->post("iOS", R"({"action":"copyToClipboard","text":"x"})");
         page->post("fileSelected", "{}");
     }
-    EXPECT_EQ(clipboard.clears, 500);
-    EXPECT_EQ(logged.size(), 2);
+    EXPECT_EQ(clipboard.clears, 1); // the copies act once a second, their drops said once
+    EXPECT_EQ(logged.size(), 3);
     scheduler.advance(1000);
     page->post("iOS", "{}");
-    ASSERT_EQ(logged.size(), 3);
+    ASSERT_EQ(logged.size(), 4);
     EXPECT_TRUE(logged.back().endsWith(":iOS:{} (499 more unlogged)")) << qPrintable(logged.back());
 }
 

@@ -7,14 +7,20 @@
 #include "PageWorld.h"
 #include "RecordingAlertPresenter.h"
 #include "ScopedUserInfoData.h"
+#include "PZLog.h"
 #include "ScriptedFilePicker.h"
+#include "PrivateOpenbox.h"
+#include "X11Desk.h"
 #include "XTestDriver.h"
 #include "aiweb/QXAIWindowTool.h"
 #include "controls/QXButton.h"
+#include "log/DailyLogWriter.h"
 #include "platform/linux/RemoteAiWebHost.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QTemporaryDir>
@@ -66,6 +72,20 @@ protected:
                 return HttpScriptedReply::withContentType("image/png", QByteArray::fromBase64(kPng));
             if (r.path == "/notes.md")
                 return HttpScriptedReply::withContentType("text/markdown", "# notes");
+            // Files a page's script downloads: named after the application's database, or
+            // still coming (100 MiB announced) when the window closes.
+            if (r.path.startsWith("/dl/")) {
+                HttpScriptedReply reply = HttpScriptedReply::withContentType("application/octet-stream", "page's");
+                reply.headers.append(qMakePair(QByteArray("Content-Disposition"),
+                                               "attachment; filename=\"" + r.path.mid(4) + "\""));
+                return reply;
+            }
+            if (r.path == "/running")
+                return HttpScriptedReply{HttpScriptedReply::Kind::RawThenHold, 200, {}, {}, {},
+                                         "HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\n"
+                                         "Content-Disposition: attachment; filename=\"big.bin\"\r\n"
+                                         "Content-Length: 104857600\r\n\r\n"
+                                             + QByteArray(256 * 1024, 'b')};
             return HttpScriptedReply::withContentType("text/html", kPage);
         });
         state->setProductCode(QStringLiteral("100"));
@@ -89,6 +109,7 @@ protected:
         deps.alerts = &alerts;
         deps.workspace = &workspace;
         deps.downloadTempDir = downloads.path();
+        deps.downloadsDir = userDownloads.path();
         tool = std::make_unique<QXAIWindowTool>(deps);
     }
     ~Ast4WebEngine() override
@@ -150,6 +171,7 @@ protected:
     RecordingAlertPresenter alerts;
     FakeWorkspace workspace;
     QTemporaryDir downloads;
+    QTemporaryDir userDownloads; // the desktop's Downloads folder
     QTemporaryDir saved;
     std::unique_ptr<QXAIWindowTool> tool;
 };
@@ -401,6 +423,130 @@ TEST_F(GuardWebEngine, AChooserOpenWhenTheHelperOrItsRendererDiesGoesWithTheWind
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
         EXPECT_TRUE(helpersGone());
     }
+}
+
+// The window against a page that means harm: its files, its dialogs, its addresses.
+using EdgeWebEngine = Ast4WebEngine;
+
+// The files below `dir` (its web profile aside), by their paths under it.
+QStringList filesBelow(const QString &dir)
+{
+    QStringList out;
+    QDirIterator it(dir, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next().mid(dir.size() + 1);
+        if (!path.startsWith(QLatin1String("WebEngine/")))
+            out << path;
+    }
+    return out;
+}
+
+TEST_F(EdgeWebEngine, ADefaultSaveLandsInDownloadsAndNoDialogWritesOverTheDatabase)
+{
+    const QString database = DataPaths::dataRoot() + QStringLiteral("/QXSqliteDataBase.sqlite");
+    QFile file(database);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write("the user's data") == 15);
+    file.close();
+    showPage();
+    // No click: the page's script fetches a file named after the database.
+    evaluate("var f = document.createElement('iframe'); f.src = '/dl/QXSqliteDataBase.sqlite'; "
+             "document.body.appendChild(f); 1");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !files.asked.empty(); }, 30000 * kSlower));
+    EXPECT_EQ(files.asked.back().request.directory, userDownloads.path());
+    files.answer(database); // the user picks the database all the same
+    EXPECT_EQ(tips.tips.back().second, QStringLiteral("error_icon"));
+    ASSERT_EQ(files.asked.size(), 2u);
+    const FilePicker::Request again = files.asked.back().request;
+    files.answer(again.directory + QLatin1Char('/') + again.suggestedName); // Save
+    QFile saved(userDownloads.filePath(QStringLiteral("QXSqliteDataBase.sqlite")));
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(saved.readAll(), "page's");
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), "the user's data");
+    EXPECT_EQ(filesBelow(DataPaths::dataRoot()), QStringList({"QXSqliteDataBase.sqlite"}));
+}
+
+TEST_F(EdgeWebEngine, UnsavedDownloadsLeaveNothingBehindWhenTheWindowCloses)
+{
+    const QStringList before = filesBelow(DataPaths::dataRoot());
+    showPage();
+    click("l"); // a link's download, cancelled
+    ASSERT_TRUE(QTest::qWaitFor([&] { return files.asked.size() == 1; }, 30000 * kSlower));
+    files.answer(std::nullopt);
+    EXPECT_EQ(filesBelow(downloads.path()), QStringList());
+    // Seven of the page's own, two of them still coming, and another link.
+    evaluate("['a.bin', 'b.bin', 'c.bin', 'd.bin', 'e.bin'].map(function (n) { return '/dl/' + n; })"
+             ".concat(['/running', '/running']).forEach(function (src) {"
+             "  var f = document.createElement('iframe'); f.src = src; document.body.appendChild(f); }); 1");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return files.asked.size() == 2; }, 30000 * kSlower));
+    click("l");
+    files.answer(std::nullopt);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return files.asked.size() == 3; }, 10000 * kSlower));
+    files.answer(std::nullopt);
+    // Every one has its file by now, the link's last, the running ones part written.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return filesBelow(downloads.path()).size() == 1
+                   && filesBelow(DataPaths::dataRoot()).filter(QStringLiteral("big")).size() == 2;
+        },
+        30000 * kSlower));
+    tool->webWindow()->window()->close();
+    ASSERT_TRUE(helpersGone());
+    QTest::qWait(500); // whatever the engine did last on its way out
+    EXPECT_EQ(filesBelow(DataPaths::dataRoot()), before);
+    EXPECT_EQ(filesBelow(downloads.path()), QStringList());
+}
+
+TEST_F(EdgeWebEngine, AlertsConfirmsAndPromptsTakeNoFocus)
+{
+    PrivateOpenbox openbox;
+    ASSERT_TRUE(openbox.ready());
+    showPage();
+    X11Desk desk;
+    const unsigned long other = desk.showFocused({0, 0, 100, 60});
+    XTestDriver x;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return other && x.inputFocus() == other; }, 5000));
+    evaluate("setTimeout(function () { var r = []; for (var i = 0; i < 20; ++i) { alert('a' + i);"
+             " r.push(confirm('Yes?')); r.push(prompt('Password:', 'x')); } window.answers = r; }, 0);"
+             "window.loop = setInterval(function () { alert('again'); prompt('Password:'); }, 20); 1");
+    QTest::qWait(1500); // what a window manager does with a new dialog, it has done by now
+    EXPECT_EQ(x.inputFocus(), other);
+    EXPECT_EQ(evaluate("clearInterval(window.loop); JSON.stringify(window.answers.slice(0, 4))").toString(),
+              QStringLiteral("[false,null,false,null]"));
+    ASSERT_TRUE(tool->webWindow());
+}
+
+TEST_F(EdgeWebEngine, LongAddressesKeepTheWindowAndTheDaysLog)
+{
+    showPage();
+    const qint64 helper = helperPid(*tool);
+    qint64 logged = 0;
+    setWriteLogHandler([&](const QString &line) { logged += line.toUtf8().size(); });
+    QElapsedTimer flood;
+    flood.start();
+    const int opened = evaluate("(function () { var a = 'https://x.example/' + 'a'.repeat(60000), n = 0;"
+                                " for (var t = Date.now(); Date.now() - t < 3000;) window.open(a + n++); return n; })()")
+                           .toInt();
+    QTest::qWait(1000); // the last of them arrive
+    const qint64 seconds = flood.elapsed() / 1000;
+    EXPECT_GT(opened, 100);
+    // At that rate a whole day of it leaves the day's log most of its room.
+    EXPECT_LT(logged * 86400 / seconds, DailyLogWriter::kMaxFileBytes / 4) << logged << " bytes in " << seconds;
+    setWriteLogHandler(nullptr);
+
+    // A page that keeps its state in a 70,000-character address.
+    evaluate("location.href = '/?' + 'q'.repeat(70000); 1");
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return tool->webWindow() && evaluate("location.search.length").toInt() == 70001; }, 30000 * kSlower));
+    evaluate("var b = document.createElement('button'); b.id = 'long'; b.textContent = 'long';"
+             "b.onclick = function () { window.open('https://y.example/?' + 'w'.repeat(70000)); };"
+             "document.body.appendChild(b); 1");
+    click("long");
+    click("w");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !workspace.opened.empty(); }, 10000));
+    EXPECT_EQ(workspace.opened, std::vector<QUrl>({QUrl("https://y.example/")}));
+    ASSERT_TRUE(tool->webWindow());
+    EXPECT_EQ(helperPid(*tool), helper);
 }
 
 } // namespace

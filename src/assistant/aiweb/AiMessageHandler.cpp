@@ -9,17 +9,24 @@
 namespace aiweb {
 namespace {
 
-constexpr int kLoggedChars = 512;
-
 QString logLine(const QString &name, const QString &json)
 {
-    QString shown = json.left(kLoggedChars);
-    if (json.size() > kLoggedChars)
-        shown += QStringLiteral("…(%1 characters)").arg(json.size());
-    return QStringLiteral("userContentController:didReceiveScriptMessage:%1:%2").arg(name, shown);
+    return QStringLiteral("userContentController:didReceiveScriptMessage:%1:%2").arg(name, loggedText(json));
 }
 
 } // namespace
+
+QString loggedText(const QString &text)
+{
+    if (text.size() <= kLoggedChars)
+        return text;
+    return text.left(kLoggedChars) + QStringLiteral("…(%1 characters)").arg(text.size());
+}
+
+QString loggedText(const QUrl &url)
+{
+    return loggedText(url.toString());
+}
 
 AiMessageAction handleAiMessage(const QString &name, const QString &json)
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QUrl>
 
 #include <map>
 #include <optional>
@@ -26,6 +27,13 @@ namespace aiweb {
 
 // Bodies larger than this are dropped unread.
 inline constexpr qsizetype kMaxMessageBytes = 1024 * 1024;
+
+// A text the page chose (a body, an address, a file name) as the day's log carries it:
+// its first 512 characters, and past them how long it was. A page cannot make one line
+// of the log larger than that.
+inline constexpr qsizetype kLoggedChars = 512;
+QString loggedText(const QString &text);
+QString loggedText(const QUrl &url);
 
 AiMessageAction handleAiMessage(const QString &name, const QString &json);
 

@@ -1,5 +1,6 @@
 #include "QtAiWebHost.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -44,13 +45,22 @@ protected:
         }
         return QWebEnginePage::acceptNavigationRequest(url, type, isMainFrame);
     }
-    bool javaScriptPrompt(const QUrl &origin, const QString &message, const QString &value, QString *result) override
+    // The page's alert, confirm and prompt show nothing: as desktop dialogs of the helper
+    // they would take the focus from the user's other window, one after another, and a
+    // prompt could pass for the system asking a password. Confirm answers no, prompt
+    // nothing. The engine asks before leaving a page that wants to be kept with its own
+    // text: that one is answered yes, so no page can refuse to be left.
+    void javaScriptAlert(const QUrl &, const QString &) override {}
+    bool javaScriptConfirm(const QUrl &, const QString &message) override
     {
-        if (message == m_host.linkMark()) {
+        return message == QCoreApplication::translate("QWebEnginePage", "Are you sure you want to leave this page? "
+                                                                        "Changes that you made may not be saved.");
+    }
+    bool javaScriptPrompt(const QUrl &, const QString &message, const QString &value, QString *) override
+    {
+        if (message == m_host.linkMark())
             m_host.markUserLink(QUrl(value));
-            return false;
-        }
-        return QWebEnginePage::javaScriptPrompt(origin, message, value, result);
+        return false;
     }
     QStringList chooseFiles(FileSelectionMode mode, const QStringList &old, const QStringList &types) override
     {
@@ -214,6 +224,13 @@ QtAiWebHost::QtAiWebHost(const AiWebHostOptions &options)
 
 QtAiWebHost::~QtAiWebHost()
 {
+    // A download still running goes with the page, its partial file with it: the
+    // companion removes what the user did not save, and a download finishing after
+    // that would bring it back.
+    m_callbacks = {};
+    for (const QPointer<QWebEngineDownloadRequest> &request : std::as_const(m_downloads))
+        if (request && !request->isFinished())
+            request->cancel();
     m_view.reset();
     m_page.reset();
     m_channel.reset();
@@ -323,6 +340,8 @@ void QtAiWebHost::downloadRequested(QWebEngineDownloadRequest *request)
     const QFileInfo target(path);
     request->setDownloadDirectory(target.absolutePath());
     request->setDownloadFileName(target.fileName());
+    m_downloads.removeAll(nullptr);
+    m_downloads << request;
     auto report = [this, request](DownloadUpdate::State state) {
         DownloadUpdate u;
         u.id = request->id();
