@@ -23,6 +23,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -483,13 +484,16 @@ TEST_F(EdgeWebEngine, UnsavedDownloadsLeaveNothingBehindWhenTheWindowCloses)
     files.answer(std::nullopt);
     ASSERT_TRUE(QTest::qWaitFor([&] { return files.asked.size() == 3; }, 10000 * kSlower));
     files.answer(std::nullopt);
-    // Every one has its file by now, the link's last, the running ones part written.
+    // Every one has its file by now, the link's last, the running ones part written
+    // (the engine writes beside the file it was given, and renames at the end).
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
             return filesBelow(downloads.path()).size() == 1
-                   && filesBelow(DataPaths::dataRoot()).filter(QStringLiteral("big")).size() == 2;
+                   && filesBelow(DataPaths::dataRoot()).filter(QRegularExpression("^big.*\\.bin\\.")).size() == 2;
         },
-        30000 * kSlower));
+        30000 * kSlower))
+        << qPrintable(filesBelow(downloads.path()).join(',')) << " | "
+        << qPrintable(filesBelow(DataPaths::dataRoot()).join(',')) << " | " << files.asked.size();
     tool->webWindow()->window()->close();
     ASSERT_TRUE(helpersGone());
     QTest::qWait(500); // whatever the engine did last on its way out
@@ -530,6 +534,11 @@ TEST_F(EdgeWebEngine, LongAddressesKeepTheWindowAndTheDaysLog)
     QTest::qWait(1000); // the last of them arrive
     const qint64 seconds = flood.elapsed() / 1000;
     EXPECT_GT(opened, 100);
+    // The engine stops them: the page is still there to answer at once.
+    QElapsedTimer answered;
+    answered.start();
+    EXPECT_EQ(evaluate("1").toInt(), 1);
+    EXPECT_LT(answered.elapsed(), 2000 * kSlower);
     // At that rate a whole day of it leaves the day's log most of its room.
     EXPECT_LT(logged * 86400 / seconds, DailyLogWriter::kMaxFileBytes / 4) << logged << " bytes in " << seconds;
     setWriteLogHandler(nullptr);

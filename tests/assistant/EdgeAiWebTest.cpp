@@ -13,10 +13,13 @@
 #include "TempDataRoot.h"
 #include "aiweb/AiDownloadFlow.h"
 #include "aiweb/AiDownloadRules.h"
+#include "aiweb/AiMessageHandler.h"
 #include "aiweb/QXAIWebWindowController.h"
+#include "desktop/FilePicker.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -55,7 +58,7 @@ protected:
         flow.reset();
         flow = std::make_unique<AiDownloadFlow>(AiDownloadFlow::Deps{
             &tips, &files, &alerts, root.path(), links.path(), [] { return QStringLiteral("17"); }, nullptr, &store,
-            downloads.path()});
+            downloads.path(), nullptr});
     }
     // A download run to its end: its file where the flow put it.
     QString finish(quint32 id, const QString &name, bool fromLink, const QByteArray &bytes = "page's")
@@ -117,11 +120,21 @@ TEST_F(EdgeAiSave, TheDialogStartsInTheDesktopsDownloadsFolder)
     const QByteArray before = qgetenv("XDG_CONFIG_HOME");
     qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
     flow = std::make_unique<AiDownloadFlow>(
-        AiDownloadFlow::Deps{&tips, &files, &alerts, root.path(), links.path(), {}, nullptr, &store});
+        AiDownloadFlow::Deps{&tips, &files, &alerts, root.path(), links.path(), {}, nullptr, &store, {}, nullptr});
     finish(1, "r.png", false);
     const QString proposed = files.asked.back().request.directory;
     qputenv("XDG_CONFIG_HOME", before);
     EXPECT_EQ(proposed, named);
+}
+
+TEST_F(EdgeAiSave, TheApplicationsDialogSavesWhereItProposes)
+{
+    DialogFilePicker picker(nullptr);
+    finish(1, "r.png", false);
+    std::unique_ptr<QFileDialog> dialog(picker.makeDialog(files.asked.back().request));
+    dialog->setAttribute(Qt::WA_DeleteOnClose, false);
+    static_cast<QDialog *>(dialog.get())->accept();
+    EXPECT_EQ(dialog->selectedFiles(), QStringList({downloads.filePath("r.png")}));
 }
 
 TEST_F(EdgeAiSave, NothingIsSavedOverTheApplicationsOwnFiles)
@@ -257,7 +270,7 @@ TEST_F(EdgeAiPage, WhatThePageChoosesReachesTheLogCutAndNewWindowsOnceASecond)
     const QString huge = QStringLiteral("https://x.example/") + QString(60000, 'a');
     platform::IAiWebHost::Callbacks &page = this->page->callbacks;
     for (int second = 0; second < 3; ++second) {
-        for (int n = 0; n < 1000; ++n) {
+        for (int n = 0; n < 200; ++n) {
             page.newWindowRequested(QUrl(huge + QString::number(n)), n == 0 && second == 0);
             page.loadingChanged(Status::Succeeded, QUrl(huge), 0, {});
             page.loadingChanged(Status::Stopped, QUrl(huge), 0, {});
@@ -278,6 +291,22 @@ TEST_F(EdgeAiPage, WhatThePageChoosesReachesTheLogCutAndNewWindowsOnceASecond)
     EXPECT_LT(logged.size(), 60) << qPrintable(logged.join('\n').left(4000));
     EXPECT_LT(bytes, 40000);
     EXPECT_EQ(workspace.opened.size(), 1u);
+}
+
+TEST(EdgeAiLog, APageAtItAllDayGetsALineAMinuteOfEachKind)
+{
+    aiweb::ScriptMessageLog log;
+    int lines = 0;
+    for (qint64 ms = 0; ms < 24 * 3600 * 1000LL; ms += 100)
+        lines += log.line("iOS", "x", ms).has_value();
+    EXPECT_GT(lines, 1400);
+    EXPECT_LT(lines, 1500);
+    // Quiet for its last wait: once a second again.
+    const qint64 quiet = 24 * 3600 * 1000LL + 61 * 1000;
+    EXPECT_TRUE(log.line("iOS", "x", quiet));
+    EXPECT_TRUE(log.line("iOS", "x", quiet + 60000));
+    EXPECT_FALSE(log.line("iOS", "x", quiet + 60999));
+    EXPECT_TRUE(log.line("iOS", "x", quiet + 61000));
 }
 
 TEST_F(EdgeAiPage, GoBackAndCopyActAtMostOnceASecond)

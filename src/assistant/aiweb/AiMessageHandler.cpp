@@ -68,12 +68,13 @@ std::optional<QString> ScriptMessageLog::line(const QString &name, const QString
     const QString key = m_kinds.size() < kMaxKinds || m_kinds.count(name.left(64)) ? name.left(64) : QString();
     const auto [it, first] = m_kinds.try_emplace(key);
     Kind &kind = it->second;
-    if (!first && nowMs - kind.loggedMs < kIntervalMs) {
+    if (!first && nowMs - kind.loggedMs < kind.intervalMs) {
         ++kind.unlogged;
         return std::nullopt;
     }
     kind.loggedMs = nowMs;
     const int unlogged = std::exchange(kind.unlogged, 0);
+    kind.intervalMs = unlogged > 0 ? qMin(kind.intervalMs * 2, kMaxIntervalMs) : kIntervalMs;
     if (unlogged == 0)
         return logLine;
     return logLine + QStringLiteral(" (%1 more unlogged)").arg(unlogged);

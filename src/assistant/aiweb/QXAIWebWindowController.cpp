@@ -361,11 +361,13 @@ bool QXAIWebWindowController::pageMayAct(PageAction action)
 
 void QXAIWebWindowController::newWindowRequested(const QUrl &url, bool userGesture)
 {
-    pageLog(QStringLiteral("newWindow"),
-            QStringLiteral("webView:createWebViewWithConfiguration:forNavigationAction:%1").arg(aiweb::loggedText(url)));
     const aiweb::OutsideLink link = aiweb::outsideLink(url, m_deps.deviceHost);
-    if (link.kind == aiweb::OutsideLink::Kind::Nothing)
+    if (link.kind == aiweb::OutsideLink::Kind::Nothing) {
+        pageLog(QStringLiteral("newWindow"),
+                QStringLiteral("webView:createWebViewWithConfiguration:forNavigationAction:%1 (opens nothing)")
+                    .arg(aiweb::loggedText(url)));
         return;
+    }
     // A page that opens windows on its own (or a helper that says the user asked for
     // every one) would launch the browser over and over.
     const qint64 now = clock().monotonicMs();
@@ -379,6 +381,9 @@ void QXAIWebWindowController::newWindowRequested(const QUrl &url, bool userGestu
     m_refusingNewWindows = false;
     m_newWindowTaken = true;
     m_lastNewWindowMs = now;
+    // Logged once let through: a refused one is said once a run, above.
+    pageLog(QStringLiteral("newWindow"),
+            QStringLiteral("webView:createWebViewWithConfiguration:forNavigationAction:%1").arg(aiweb::loggedText(url)));
     switch (link.kind) {
     case aiweb::OutsideLink::Kind::Nothing:
         break;

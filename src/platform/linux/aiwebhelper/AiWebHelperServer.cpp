@@ -8,6 +8,7 @@
 #include <QEvent>
 #include <QEventLoop>
 #include <QGuiApplication>
+#include <QSet>
 #include <QTimer>
 #include <QWebEnginePage>
 #include <QWidget>
@@ -37,9 +38,14 @@ QString wireText(const QString &text)
     return text.left(aiwebwire::kMaxShortText);
 }
 
+// Said once for each kind: a page may name such addresses in a loop.
 void tooLong(const char *what, const QUrl &url)
 {
-    std::fprintf(stderr, "qx-aiweb: a %s address of %lld characters is not passed on\n", what,
+    static QSet<QByteArray> said;
+    if (said.contains(what))
+        return;
+    said.insert(what);
+    std::fprintf(stderr, "qx-aiweb: a %s address of %lld characters is not passed on (said once)\n", what,
                  qint64(url.toString(QUrl::FullyEncoded).size()));
 }
 } // namespace

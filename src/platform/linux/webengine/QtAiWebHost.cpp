@@ -188,7 +188,11 @@ QtAiWebHost::QtAiWebHost(const AiWebHostOptions &options)
         m_profile->setHttpUserAgent(options.userAgent);
     QWebEngineSettings *settings = m_profile->settings();
     settings->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, true);
-    settings->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, true);
+    // Windows only at the user's click or key, as the companion takes them: one the
+    // page's script opens by itself is stopped in the engine, which would otherwise make
+    // a page for each before asking, and a page opening them in a loop kept the helper
+    // from answering for as long as it took.
+    settings->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
 
     m_page = std::make_unique<AiWebPage>(m_profile.get(), *this);
     m_channel = std::make_unique<QWebChannel>();
