@@ -131,9 +131,7 @@ TEST_F(EdgeAiSave, TheApplicationsDialogSavesWhereItProposes)
 {
     DialogFilePicker picker(nullptr);
     finish(1, "r.png", false);
-    std::unique_ptr<QFileDialog> dialog(picker.makeDialog(files.asked.back().request));
-    dialog->setAttribute(Qt::WA_DeleteOnClose, false);
-    static_cast<QDialog *>(dialog.get())->accept();
+    const std::unique_ptr<QFileDialog> dialog(picker.makeDialog(files.asked.back().request));
     EXPECT_EQ(dialog->selectedFiles(), QStringList({downloads.filePath("r.png")}));
 }
 
