@@ -499,6 +499,19 @@ TEST_F(EdgeWebEngine, UnsavedDownloadsLeaveNothingBehindWhenTheWindowCloses)
     QTest::qWait(500); // whatever the engine did last on its way out
     EXPECT_EQ(filesBelow(DataPaths::dataRoot()), before);
     EXPECT_EQ(filesBelow(downloads.path()), QStringList());
+
+    // The helper killed with one running and one waiting: its engine cleans up nothing.
+    showPage();
+    evaluate("['/dl/f.bin', '/running'].forEach(function (src) {"
+             "  var f = document.createElement('iframe'); f.src = src; document.body.appendChild(f); }); 1");
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return filesBelow(DataPaths::dataRoot()).filter(QRegularExpression("^big.*\\.bin\\.")).size() == 1; },
+        30000 * kSlower));
+    ::kill(pid_t(helperPid(*tool)), SIGKILL);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !tool->webWindow(); }, 20000));
+    ASSERT_TRUE(helpersGone());
+    QTest::qWait(100); // the lost window goes once its host has returned
+    EXPECT_EQ(filesBelow(DataPaths::dataRoot()), before);
 }
 
 TEST_F(EdgeWebEngine, AlertsConfirmsAndPromptsTakeNoFocus)

@@ -194,6 +194,21 @@ TEST_F(EdgeAiSave, ALinkDownloadRefusedForItsFolderShowsTheFailureTip)
     EXPECT_EQ(tips.tips[0].second, QStringLiteral("error_icon"));
 }
 
+TEST_F(EdgeAiSave, DownloadsThatKeepFailingRaiseOneAlertAtATime)
+{
+    const auto fail = [&](quint32 id) {
+        flow->destination({id, QUrl("https://x.example/f"), "image/png", "f.png", false});
+        flow->changed({id, State::Failed, 0, -1, {}, QString(70000, 'e')});
+    };
+    for (quint32 id = 1; id <= 20; ++id)
+        fail(id);
+    ASSERT_EQ(alerts.count(), 1);
+    EXPECT_LT(alerts.shown[0].message.size(), 1000);
+    alerts.answer(0);
+    fail(21);
+    EXPECT_EQ(alerts.count(), 2);
+}
+
 TEST(EdgeAiOwnFiles, APathIsInsideAFolderByItsRealPlace)
 {
     QTemporaryDir dir;

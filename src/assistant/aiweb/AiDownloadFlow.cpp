@@ -39,7 +39,7 @@ AiDownloadFlow::~AiDownloadFlow()
     // window, wherever it waited, running or not.
     QStringList unsaved = m_kept;
     for (const auto &[id, running] : m_running)
-        unsaved << running.path;
+        unsaved << running.path << running.path + QLatin1String(platform::IAiWebHost::kPartialSuffix);
     for (const Running &waiting : m_waiting)
         unsaved << waiting.path;
     if (m_saving)

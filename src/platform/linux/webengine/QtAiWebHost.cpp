@@ -228,13 +228,6 @@ QtAiWebHost::QtAiWebHost(const AiWebHostOptions &options)
 
 QtAiWebHost::~QtAiWebHost()
 {
-    // A download still running goes with the page, its partial file with it: the
-    // companion removes what the user did not save, and a download finishing after
-    // that would bring it back.
-    m_callbacks = {};
-    for (const QPointer<QWebEngineDownloadRequest> &request : std::as_const(m_downloads))
-        if (request && !request->isFinished())
-            request->cancel();
     m_view.reset();
     m_page.reset();
     m_channel.reset();
@@ -344,8 +337,6 @@ void QtAiWebHost::downloadRequested(QWebEngineDownloadRequest *request)
     const QFileInfo target(path);
     request->setDownloadDirectory(target.absolutePath());
     request->setDownloadFileName(target.fileName());
-    m_downloads.removeAll(nullptr);
-    m_downloads << request;
     auto report = [this, request](DownloadUpdate::State state) {
         DownloadUpdate u;
         u.id = request->id();

@@ -78,7 +78,6 @@ private:
     std::unique_ptr<QWebChannel> m_channel;
     AiWebBridge m_bridge;
     QList<QUrl> m_linkDownloads;
-    QList<QPointer<QWebEngineDownloadRequest>> m_downloads; // accepted, to cancel with the page
     QString m_linkMark;
     QList<QUrl> m_userLinks;
     QElapsedTimer m_userLinkClock; // since the last marked click
