@@ -531,6 +531,11 @@ TEST_F(EdgeWebEngine, AlertsConfirmsAndPromptsTakeNoFocus)
     EXPECT_EQ(evaluate("clearInterval(window.loop); JSON.stringify(window.answers.slice(0, 4))").toString(),
               QStringLiteral("[false,null,false,null]"));
     ASSERT_TRUE(tool->webWindow());
+    // A page that asks to be kept, after the user's click, is left all the same.
+    evaluate("window.kept = 1; window.onbeforeunload = function (e) { e.preventDefault(); return 'stay'; }; 1");
+    click("j");
+    tool->refresh();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return evaluate("typeof window.kept").toString() == "undefined"; }, 10000));
 }
 
 TEST_F(EdgeWebEngine, LongAddressesKeepTheWindowAndTheDaysLog)
