@@ -4,12 +4,12 @@
 #include "FakeNeighbours.h"
 #include "LocalHttpServer.h"
 #include "MouseSettingViewController.h"
+#include "PZLog.h"
 #include "PageWorld.h"
+#include "PrivateOpenbox.h"
 #include "RecordingAlertPresenter.h"
 #include "ScopedUserInfoData.h"
-#include "PZLog.h"
 #include "ScriptedFilePicker.h"
-#include "PrivateOpenbox.h"
 #include "X11Desk.h"
 #include "XTestDriver.h"
 #include "aiweb/QXAIWindowTool.h"
@@ -77,12 +77,16 @@ protected:
             // still coming (100 MiB announced) when the window closes.
             if (r.path.startsWith("/dl/")) {
                 HttpScriptedReply reply = HttpScriptedReply::withContentType("application/octet-stream", "page's");
-                reply.headers.append(qMakePair(QByteArray("Content-Disposition"),
-                                               "attachment; filename=\"" + r.path.mid(4) + "\""));
+                reply.headers.append(
+                    qMakePair(QByteArray("Content-Disposition"), "attachment; filename=\"" + r.path.mid(4) + "\""));
                 return reply;
             }
             if (r.path == "/running")
-                return HttpScriptedReply{HttpScriptedReply::Kind::RawThenHold, 200, {}, {}, {},
+                return HttpScriptedReply{HttpScriptedReply::Kind::RawThenHold,
+                                         200,
+                                         {},
+                                         {},
+                                         {},
                                          "HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\n"
                                          "Content-Disposition: attachment; filename=\"big.bin\"\r\n"
                                          "Content-Length: 104857600\r\n\r\n"
@@ -546,9 +550,10 @@ TEST_F(EdgeWebEngine, LongAddressesKeepTheWindowAndTheDaysLog)
     setWriteLogHandler([&](const QString &line) { logged += line.toUtf8().size(); });
     QElapsedTimer flood;
     flood.start();
-    const int opened = evaluate("(function () { var a = 'https://x.example/' + 'a'.repeat(60000), n = 0;"
-                                " for (var t = Date.now(); Date.now() - t < 3000;) window.open(a + n++); return n; })()")
-                           .toInt();
+    const int opened =
+        evaluate("(function () { var a = 'https://x.example/' + 'a'.repeat(60000), n = 0;"
+                 " for (var t = Date.now(); Date.now() - t < 3000;) window.open(a + n++); return n; })()")
+            .toInt();
     QTest::qWait(1000); // the last of them arrive
     const qint64 seconds = flood.elapsed() / 1000;
     EXPECT_GT(opened, 100);

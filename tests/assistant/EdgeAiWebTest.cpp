@@ -56,9 +56,9 @@ protected:
     void makeFlow()
     {
         flow.reset();
-        flow = std::make_unique<AiDownloadFlow>(AiDownloadFlow::Deps{
-            &tips, &files, &alerts, root.path(), links.path(), [] { return QStringLiteral("17"); }, nullptr, &store,
-            downloads.path(), nullptr});
+        flow = std::make_unique<AiDownloadFlow>(AiDownloadFlow::Deps{&tips, &files, &alerts, root.path(), links.path(),
+                                                                     [] { return QStringLiteral("17"); }, nullptr,
+                                                                     &store, downloads.path(), nullptr});
     }
     // A download run to its end: its file where the flow put it.
     QString finish(quint32 id, const QString &name, bool fromLink, const QByteArray &bytes = "page's")

@@ -93,8 +93,8 @@ QString AiDownloadFlow::destination(const platform::IAiWebHost::Download &downlo
         return {};
     }
     m_running[download.id] = {download.mimeType, name, *path};
-    log(QStringLiteral("download"), QStringLiteral("download:%1 -> %2")
-                                        .arg(aiweb::loggedText(download.url), aiweb::loggedText(name)));
+    log(QStringLiteral("download"),
+        QStringLiteral("download:%1 -> %2").arg(aiweb::loggedText(download.url), aiweb::loggedText(name)));
     return *path;
 }
 

@@ -269,9 +269,9 @@ void QXAIWebWindowController::loadingChanged(platform::IAiWebHost::LoadStatus st
                 QStringLiteral("webView:didFailNavigation:withError:cancelled %1").arg(aiweb::loggedText(url)));
         break;
     case Status::Failed:
-        pageLog(QStringLiteral("failed"), QStringLiteral("webView:didFailNavigation:withError:%1 %2")
-                                              .arg(errorCode)
-                                              .arg(aiweb::loggedText(error)));
+        pageLog(
+            QStringLiteral("failed"),
+            QStringLiteral("webView:didFailNavigation:withError:%1 %2").arg(errorCode).arg(aiweb::loggedText(error)));
         // The English page, when it comes, takes the waiting scripts.
         if (!reloadAIWebWithEnglishFallbackIfNeeded(url) && !m_pageReady && !m_pendingScripts.isEmpty()) {
             writeLog(QStringLiteral("AI page did not load: %1 script(s) for it dropped").arg(m_pendingScripts.size()));
@@ -350,9 +350,9 @@ bool QXAIWebWindowController::pageMayAct(PageAction action)
     const qint64 now = clock().monotonicMs();
     if (gate.acted && now - gate.actedMs < kPageActionIntervalMs) {
         if (!std::exchange(gate.dropping, true))
-            writeLog(QStringLiteral("AI page's %1 dropped: more than one a second")
-                         .arg(action == PageAction::GoBack ? QStringLiteral("goBack")
-                                                           : QStringLiteral("copyToClipboard")));
+            writeLog(
+                QStringLiteral("AI page's %1 dropped: more than one a second")
+                    .arg(action == PageAction::GoBack ? QStringLiteral("goBack") : QStringLiteral("copyToClipboard")));
         return false;
     }
     gate = {true, now, false};
@@ -382,8 +382,9 @@ void QXAIWebWindowController::newWindowRequested(const QUrl &url, bool userGestu
     m_newWindowTaken = true;
     m_lastNewWindowMs = now;
     // Logged once let through: a refused one is said once a run, above.
-    pageLog(QStringLiteral("newWindow"),
-            QStringLiteral("webView:createWebViewWithConfiguration:forNavigationAction:%1").arg(aiweb::loggedText(url)));
+    pageLog(
+        QStringLiteral("newWindow"),
+        QStringLiteral("webView:createWebViewWithConfiguration:forNavigationAction:%1").arg(aiweb::loggedText(url)));
     switch (link.kind) {
     case aiweb::OutsideLink::Kind::Nothing:
         break;

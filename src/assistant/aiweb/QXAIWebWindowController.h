@@ -53,8 +53,8 @@ public:
         FilePicker *files = nullptr;
         AlertPresenter *alerts = nullptr;
         platform::IWorkspace *workspace = nullptr;
-        QString deviceHost;      // the maker's web site host, whose "/device" pages open the main window
-        QString downloadTempDir; // "": "quorvex-ai-downloads" in the user's runtime folder (else the caches)
+        QString deviceHost;             // the maker's web site host, whose "/device" pages open the main window
+        QString downloadTempDir;        // "": "quorvex-ai-downloads" in the user's runtime folder (else the caches)
         KeyValueStore *store = nullptr; // the save dialog's last folder, kept across runs
         QString downloadsDir;           // where the save dialog starts ("": the desktop's Downloads folder)
         // The page's engine has gone (said once, after the log line and the tip): the

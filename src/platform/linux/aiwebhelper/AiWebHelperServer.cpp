@@ -178,7 +178,8 @@ void AiWebHelperServer::hello(const QCborMap &m)
             tooLong("new window's", url);
             return;
         }
-        send(QStringLiteral("newWindow"), {{QStringLiteral("url"), *address}, {QStringLiteral("gesture"), userGesture}});
+        send(QStringLiteral("newWindow"),
+             {{QStringLiteral("url"), *address}, {QStringLiteral("gesture"), userGesture}});
     };
     c.downloadDestination = [this](const IAiWebHost::Download &d) {
         // Without its address the file is named by its type or its suggested name.

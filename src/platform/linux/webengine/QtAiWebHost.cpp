@@ -53,8 +53,9 @@ protected:
     void javaScriptAlert(const QUrl &, const QString &) override {}
     bool javaScriptConfirm(const QUrl &, const QString &message) override
     {
-        return message == QCoreApplication::translate("QWebEnginePage", "Are you sure you want to leave this page? "
-                                                                        "Changes that you made may not be saved.");
+        return message
+               == QCoreApplication::translate("QWebEnginePage", "Are you sure you want to leave this page? "
+                                                                "Changes that you made may not be saved.");
     }
     bool javaScriptPrompt(const QUrl &, const QString &message, const QString &value, QString *) override
     {
