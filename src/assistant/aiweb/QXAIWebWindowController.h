@@ -109,7 +109,8 @@ private:
     void scriptMessage(const QString &name, const QString &json);
     void newWindowRequested(const QUrl &url, bool userGesture);
     const Clock &clock() const;
-    // A line that carries what the page chose: at most one a second of each kind.
+    // A line that carries what the page chose: its texts cut, at most one a second of
+    // each kind and fewer while the page keeps at it (ScriptMessageLog).
     void pageLog(const QString &kind, const QString &line);
     enum class PageAction { GoBack, Copy };
     // Whether a page's message may reach outside the page now.
