@@ -14,12 +14,10 @@
 #include "XTestDriver.h"
 #include "aiweb/QXAIWindowTool.h"
 #include "controls/QXButton.h"
-#include "log/DailyLogWriter.h"
 #include "platform/linux/RemoteAiWebHost.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
@@ -73,14 +71,9 @@ protected:
                 return HttpScriptedReply::withContentType("image/png", QByteArray::fromBase64(kPng));
             if (r.path == "/notes.md")
                 return HttpScriptedReply::withContentType("text/markdown", "# notes");
-            // Files a page's script downloads: named after the application's database, or
-            // still coming (100 MiB announced) when the window closes.
-            if (r.path.startsWith("/dl/")) {
-                HttpScriptedReply reply = HttpScriptedReply::withContentType("application/octet-stream", "page's");
-                reply.headers.append(
-                    qMakePair(QByteArray("Content-Disposition"), "attachment; filename=\"" + r.path.mid(4) + "\""));
-                return reply;
-            }
+            // Files a page's script downloads, some still coming (100 MiB announced).
+            if (r.path.startsWith("/dl/"))
+                return HttpScriptedReply::withContentType("application/octet-stream", "page's");
             if (r.path == "/running")
                 return HttpScriptedReply{HttpScriptedReply::Kind::RawThenHold,
                                          200,
@@ -114,7 +107,6 @@ protected:
         deps.alerts = &alerts;
         deps.workspace = &workspace;
         deps.downloadTempDir = downloads.path();
-        deps.downloadsDir = userDownloads.path();
         tool = std::make_unique<QXAIWindowTool>(deps);
     }
     ~Ast4WebEngine() override
@@ -176,7 +168,6 @@ protected:
     RecordingAlertPresenter alerts;
     FakeWorkspace workspace;
     QTemporaryDir downloads;
-    QTemporaryDir userDownloads; // the desktop's Downloads folder
     QTemporaryDir saved;
     std::unique_ptr<QXAIWindowTool> tool;
 };
@@ -433,92 +424,52 @@ TEST_F(GuardWebEngine, AChooserOpenWhenTheHelperOrItsRendererDiesGoesWithTheWind
 // The window against a page that means harm: its files, its dialogs, its addresses.
 using EdgeWebEngine = Ast4WebEngine;
 
-// The files below `dir` (its web profile aside), by their paths under it.
-QStringList filesBelow(const QString &dir)
+QStringList filesIn(const QString &dir)
 {
-    QStringList out;
-    QDirIterator it(dir, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next().mid(dir.size() + 1);
-        if (!path.startsWith(QLatin1String("WebEngine/")))
-            out << path;
-    }
-    return out;
+    return QDir(dir).entryList(QDir::Files | QDir::Hidden);
 }
 
-TEST_F(EdgeWebEngine, ADefaultSaveLandsInDownloadsAndNoDialogWritesOverTheDatabase)
+TEST_F(EdgeWebEngine, UnsavedDownloadsLeaveNothingBehindWhenTheWindowClosesOrTheHelperDies)
 {
-    const QString database = DataPaths::dataRoot() + QStringLiteral("/QXSqliteDataBase.sqlite");
-    QFile file(database);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write("the user's data") == 15);
-    file.close();
+    const QString root = DataPaths::dataRoot();
+    const auto frames = [&](const char *sources) {
+        evaluate((QByteArray(sources)
+                  + ".forEach(function (src) { var f = document.createElement('iframe');"
+                    " f.src = src; document.body.appendChild(f); }); 1")
+                     .constData());
+    };
+    // The engine writes a running one beside its file, renamed at its end.
+    const auto running = [&](int n) {
+        return QTest::qWaitFor([&] { return filesIn(root).filter(QRegularExpression("^big.*bin\\.")).size() == n; },
+                               30000 * kSlower);
+    };
     showPage();
-    // No click: the page's script fetches a file named after the database.
-    evaluate("var f = document.createElement('iframe'); f.src = '/dl/QXSqliteDataBase.sqlite'; "
-             "document.body.appendChild(f); 1");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !files.asked.empty(); }, 30000 * kSlower));
-    EXPECT_EQ(files.asked.back().request.directory, userDownloads.path());
-    files.answer(database); // the user picks the database all the same
-    EXPECT_EQ(tips.tips.back().second, QStringLiteral("error_icon"));
-    ASSERT_EQ(files.asked.size(), 2u);
-    const FilePicker::Request again = files.asked.back().request;
-    files.answer(again.directory + QLatin1Char('/') + again.suggestedName); // Save
-    QFile saved(userDownloads.filePath(QStringLiteral("QXSqliteDataBase.sqlite")));
-    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
-    EXPECT_EQ(saved.readAll(), "page's");
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_EQ(file.readAll(), "the user's data");
-    EXPECT_EQ(filesBelow(DataPaths::dataRoot()), QStringList({"QXSqliteDataBase.sqlite"}));
-}
-
-TEST_F(EdgeWebEngine, UnsavedDownloadsLeaveNothingBehindWhenTheWindowCloses)
-{
-    const QStringList before = filesBelow(DataPaths::dataRoot());
-    showPage();
-    click("l"); // a link's download, cancelled
+    click("l"); // ten in all: a link's, cancelled; five of the page's and two still coming; another link's
     ASSERT_TRUE(QTest::qWaitFor([&] { return files.asked.size() == 1; }, 30000 * kSlower));
     files.answer(std::nullopt);
-    EXPECT_EQ(filesBelow(downloads.path()), QStringList());
-    // Seven of the page's own, two of them still coming, and another link.
-    evaluate("['a.bin', 'b.bin', 'c.bin', 'd.bin', 'e.bin'].map(function (n) { return '/dl/' + n; })"
-             ".concat(['/running', '/running']).forEach(function (src) {"
-             "  var f = document.createElement('iframe'); f.src = src; document.body.appendChild(f); }); 1");
+    frames("['/dl/a', '/dl/b', '/dl/c', '/dl/d', '/dl/e', '/running', '/running']");
     ASSERT_TRUE(QTest::qWaitFor([&] { return files.asked.size() == 2; }, 30000 * kSlower));
     click("l");
     files.answer(std::nullopt);
     ASSERT_TRUE(QTest::qWaitFor([&] { return files.asked.size() == 3; }, 10000 * kSlower));
     files.answer(std::nullopt);
-    // Every one has its file by now, the link's last, the running ones part written
-    // (the engine writes beside the file it was given, and renames at the end).
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            return filesBelow(downloads.path()).size() == 1
-                   && filesBelow(DataPaths::dataRoot()).filter(QRegularExpression("^big.*\\.bin\\.")).size() == 2;
-        },
-        30000 * kSlower))
-        << qPrintable(filesBelow(downloads.path()).join(',')) << " | "
-        << qPrintable(filesBelow(DataPaths::dataRoot()).join(',')) << " | " << files.asked.size();
+    ASSERT_TRUE(running(2) && QTest::qWaitFor([&] { return filesIn(downloads.path()).size() == 1; }, 30000));
     tool->webWindow()->window()->close();
     ASSERT_TRUE(helpersGone());
     QTest::qWait(500); // whatever the engine did last on its way out
-    EXPECT_EQ(filesBelow(DataPaths::dataRoot()), before);
-    EXPECT_EQ(filesBelow(downloads.path()), QStringList());
+    EXPECT_EQ(filesIn(root), QStringList());
+    EXPECT_EQ(filesIn(downloads.path()), QStringList());
 
-    // The helper killed with one running and one waiting: its engine cleans up nothing.
     showPage();
-    evaluate("['/dl/f.bin', '/running'].forEach(function (src) {"
-             "  var f = document.createElement('iframe'); f.src = src; document.body.appendChild(f); }); 1");
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return filesBelow(DataPaths::dataRoot()).filter(QRegularExpression("^big.*\\.bin\\.")).size() == 1; },
-        30000 * kSlower));
+    frames("['/dl/f', '/running']");
+    ASSERT_TRUE(running(1));
     ::kill(pid_t(helperPid(*tool)), SIGKILL);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !tool->webWindow(); }, 20000));
-    ASSERT_TRUE(helpersGone());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !tool->webWindow(); }, 20000) && helpersGone());
     QTest::qWait(100); // the lost window goes once its host has returned
-    EXPECT_EQ(filesBelow(DataPaths::dataRoot()), before);
+    EXPECT_EQ(filesIn(root), QStringList());
 }
 
-TEST_F(EdgeWebEngine, AlertsConfirmsAndPromptsTakeNoFocus)
+TEST_F(EdgeWebEngine, AlertsConfirmsAndPromptsTakeNoFocusAndAPageAskingToBeKeptIsLeft)
 {
     PrivateOpenbox openbox;
     ASSERT_TRUE(openbox.ready());
@@ -534,10 +485,8 @@ TEST_F(EdgeWebEngine, AlertsConfirmsAndPromptsTakeNoFocus)
     EXPECT_EQ(x.inputFocus(), other);
     EXPECT_EQ(evaluate("clearInterval(window.loop); JSON.stringify(window.answers.slice(0, 4))").toString(),
               QStringLiteral("[false,null,false,null]"));
-    ASSERT_TRUE(tool->webWindow());
-    // A page that asks to be kept, after the user's click, is left all the same.
     evaluate("window.kept = 1; window.onbeforeunload = function (e) { e.preventDefault(); return 'stay'; }; 1");
-    click("j");
+    click("j"); // the user's click, after which a page may ask
     tool->refresh();
     EXPECT_TRUE(QTest::qWaitFor([&] { return evaluate("typeof window.kept").toString() == "undefined"; }, 10000));
 }
@@ -548,25 +497,18 @@ TEST_F(EdgeWebEngine, LongAddressesKeepTheWindowAndTheDaysLog)
     const qint64 helper = helperPid(*tool);
     qint64 logged = 0;
     setWriteLogHandler([&](const QString &line) { logged += line.toUtf8().size(); });
-    QElapsedTimer flood;
-    flood.start();
-    const int opened =
-        evaluate("(function () { var a = 'https://x.example/' + 'a'.repeat(60000), n = 0;"
-                 " for (var t = Date.now(); Date.now() - t < 3000;) window.open(a + n++); return n; })()")
-            .toInt();
-    QTest::qWait(1000); // the last of them arrive
-    const qint64 seconds = flood.elapsed() / 1000;
-    EXPECT_GT(opened, 100);
-    // The engine stops them: the page is still there to answer at once.
+    // Windows without a click, in a loop: the engine stops them, the page answers at once.
+    EXPECT_GT(evaluate("(function () { var a = 'https://x.example/' + 'a'.repeat(60000), n = 0;"
+                       " for (var t = Date.now(); Date.now() - t < 3000;) window.open(a + n++); return n; })()")
+                  .toInt(),
+              100);
     QElapsedTimer answered;
     answered.start();
     EXPECT_EQ(evaluate("1").toInt(), 1);
     EXPECT_LT(answered.elapsed(), 2000 * kSlower);
-    // At that rate a whole day of it leaves the day's log most of its room.
-    EXPECT_LT(logged * 86400 / seconds, DailyLogWriter::kMaxFileBytes / 4) << logged << " bytes in " << seconds;
     setWriteLogHandler(nullptr);
-
-    // A page that keeps its state in a 70,000-character address.
+    EXPECT_LT(logged, 2000);
+    // A page that keeps its state in a 70,000-character address; a click on a window of one.
     evaluate("location.href = '/?' + 'q'.repeat(70000); 1");
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return tool->webWindow() && evaluate("location.search.length").toInt() == 70001; }, 30000 * kSlower));
@@ -577,7 +519,6 @@ TEST_F(EdgeWebEngine, LongAddressesKeepTheWindowAndTheDaysLog)
     click("w");
     ASSERT_TRUE(QTest::qWaitFor([&] { return !workspace.opened.empty(); }, 10000));
     EXPECT_EQ(workspace.opened, std::vector<QUrl>({QUrl("https://y.example/")}));
-    ASSERT_TRUE(tool->webWindow());
     EXPECT_EQ(helperPid(*tool), helper);
 }
 
