@@ -487,6 +487,7 @@ TEST_F(EdgeWebEngine, AlertsConfirmsAndPromptsTakeNoFocusAndAPageAskingToBeKeptI
               QStringLiteral("[false,null,false,null]"));
     evaluate("window.kept = 1; window.onbeforeunload = function (e) { e.preventDefault(); return 'stay'; }; 1");
     click("j"); // the user's click, after which a page may ask
+    ASSERT_TRUE(QTest::qWaitFor([&] { return evaluate("navigator.userActivation.hasBeenActive").toBool(); }, 5000));
     tool->refresh();
     EXPECT_TRUE(QTest::qWaitFor([&] { return evaluate("typeof window.kept").toString() == "undefined"; }, 10000));
 }
