@@ -8,8 +8,6 @@ namespace platform::aiwebwire {
 namespace {
 
 constexpr int kHeader = 4;
-// Names, types and addresses are short; a message body or an error may be long.
-constexpr qsizetype kMaxShortText = 64 * 1024;
 
 std::optional<QString> text(const QCborMap &m, const char *key, qsizetype max = kMaxShortText)
 {

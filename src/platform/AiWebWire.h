@@ -20,6 +20,9 @@ namespace platform::aiwebwire {
 
 // Scripts of some 100 KiB fit many times over.
 constexpr qint64 kMaxFrame = 8 * 1024 * 1024;
+// Names, types, addresses and errors are short: one of more characters is refused (a
+// page's address may run to megabytes; the helper sends none that long).
+constexpr qsizetype kMaxShortText = 64 * 1024;
 // What the helper may send in one event: a script's result or a page's message body
 // fits (no page needs more), and anything larger is refused before it is converted.
 constexpr qint64 kMaxEvent = 1024 * 1024;

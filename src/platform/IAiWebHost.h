@@ -38,6 +38,9 @@ public:
         QString suggestedName; // from Content-Disposition or the address; may be ""
         bool fromLink = false;
     };
+    // While it runs, a download is written beside the file it was given, under this
+    // name, which it takes at its end; an engine that dies leaves it there.
+    static constexpr char kPartialSuffix[] = ".download";
     struct DownloadUpdate {
         enum class State { Progress, Finished, Failed };
         quint32 id = 0;

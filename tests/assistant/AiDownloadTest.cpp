@@ -1,6 +1,7 @@
 // The AI page's downloads and outside links: names, tips, the save flow and the
 // addresses that may reach the browser.
 #include "FakeNeighbours.h"
+#include "KeyValueStore.h"
 #include "PZLog.h"
 #include "RecordingAlertPresenter.h"
 #include "ScriptedFilePicker.h"
@@ -15,6 +16,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <sys/stat.h>
@@ -111,12 +113,7 @@ TEST(Ast4NewWindow, OnlyWebAddressesReachTheBrowser)
 
 class Ast4SaveFlow : public ::testing::Test {
 protected:
-    Ast4SaveFlow()
-    {
-        AiDownloadFlow::Deps deps{&tips,       &files,      &alerts,
-                                  root.path(), temp.path(), [] { return QStringLiteral("17"); }};
-        flow = std::make_unique<AiDownloadFlow>(deps);
-    }
+    Ast4SaveFlow() { flow = std::make_unique<AiDownloadFlow>(deps); }
 
     // A download that ran to its end: its file where the flow put it.
     QString finish(quint32 id, const QString &suggested, bool fromLink, const QByteArray &bytes)
@@ -135,6 +132,11 @@ protected:
     FakePopupTips tips{log};
     ScriptedFilePicker files;
     RecordingAlertPresenter alerts;
+    MemoryKeyValueStore store;
+    QTemporaryDir downloads; // the desktop's Downloads folder
+    AiDownloadFlow::Deps deps{
+        &tips,   &files, &alerts,          root.path(), temp.path(), [] { return QStringLiteral("17"); },
+        nullptr, &store, downloads.path(), nullptr};
     std::unique_ptr<AiDownloadFlow> flow;
 };
 
@@ -301,4 +303,101 @@ TEST_F(EdgeSaveFlow, AFailedDownloadLeavesNothingWhereItWaited)
         flow->changed({7, platform::IAiWebHost::DownloadUpdate::State::Failed, 4, 9, path, "network gone"});
         EXPECT_FALSE(QFile::exists(path));
     }
+}
+
+// The page's files against the application's own: where the save dialog starts, what it
+// refuses, and what is left of the downloads nobody saved.
+using EdgeAiSave = Ast4SaveFlow;
+
+TEST_F(EdgeAiSave, ADefaultSaveLandsInDownloadsThenWhereTheUserLastSaved)
+{
+    QTemporaryDir elsewhere;
+    const auto saveAsProposed = [&] {
+        const FilePicker::Request r = files.asked.back().request;
+        files.answer(r.directory + QLatin1Char('/') + r.suggestedName);
+        return r.directory;
+    };
+    finish(1, "r.docx", false, "one");
+    EXPECT_EQ(saveAsProposed(), downloads.path());
+    EXPECT_EQ(read(downloads.filePath("r.docx")), "one");
+    EXPECT_EQ(QDir(root.path()).entryList(QDir::Files), QStringList());
+    finish(2, "s.docx", true, "two");
+    files.answer(elsewhere.filePath("s.docx"));
+    flow = std::make_unique<AiDownloadFlow>(deps); // the next run
+    finish(3, "t.docx", false, "three");
+    EXPECT_EQ(saveAsProposed(), elsewhere.path());
+    store.setValue(AiDownloadFlow::kSaveFolderKey, root.path()); // the application's own: not again
+    finish(4, "u.docx", false, "four");
+    EXPECT_EQ(saveAsProposed(), downloads.path());
+}
+
+TEST_F(EdgeAiSave, WithNoFolderGivenTheDialogStartsInTheDesktopsDownloads)
+{
+    QTemporaryDir config;
+    write(config.filePath("user-dirs.dirs"), "XDG_DOWNLOAD_DIR=\"" + QFile::encodeName(downloads.path()) + "\"\n");
+    const QByteArray before = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
+    deps.downloadsDir.clear();
+    flow = std::make_unique<AiDownloadFlow>(deps);
+    finish(1, "r.docx", false, "one");
+    qputenv("XDG_CONFIG_HOME", before);
+    EXPECT_EQ(files.asked.back().request.directory, downloads.path());
+}
+
+TEST_F(EdgeAiSave, NothingIsSavedOverTheApplicationsOwnFiles)
+{
+    const QString database = root.path() + "/QXSqliteDataBase.sqlite";
+    write(database, "the user's data");
+    QFile::link(root.path(), temp.path() + "/data");
+    finish(1, "QXSqliteDataBase.sqlite", false, "page's");
+    for (const QString &target : {database, root.path() + "/preferences.ini", root.path() + "/Caches/PZLogs/x.log",
+                                  temp.path() + "/data/QXSqliteDataBase.sqlite"}) {
+        files.answer(target);
+        EXPECT_EQ(tips.tips.back(), std::make_pair(QStringLiteral("不能保存到应用自己的文件夹，请选择其他位置"),
+                                                   QStringLiteral("error_icon")));
+        EXPECT_EQ(files.asked.back().request.directory, downloads.path()); // asked again
+    }
+    EXPECT_EQ(files.asked.size(), 5u);
+    EXPECT_EQ(read(database), "the user's data");
+    EXPECT_FALSE(QFile::exists(root.path() + "/preferences.ini"));
+    EXPECT_FALSE(store.contains(AiDownloadFlow::kSaveFolderKey));
+}
+
+TEST_F(EdgeAiSave, UnsavedDownloadsGoOnCancelAndWithTheWindowWhereverTheyWaited)
+{
+    for (const bool fromLink : {false, true}) {
+        const QString path = finish(1, "c.docx", fromLink, "page's");
+        files.answer(std::nullopt);
+        EXPECT_FALSE(QFile::exists(path)) << fromLink;
+    }
+    // Gone with one running, one whose copy failed, one in its dialog and one waiting.
+    flow->destination({2, QUrl("https://x.example/r"), "image/png", "r.png", true});
+    const QString failed = finish(3, "f.docx", false, "page's");
+    files.answer(temp.path() + "/no-such-folder/f.docx");
+    EXPECT_EQ(read(failed), "page's"); // the user may try again while the window is open
+    finish(4, "d.docx", false, "page's");
+    finish(5, "w.docx", true, "page's");
+    flow.reset();
+    EXPECT_EQ(QDir(root.path()).entryList(QDir::Files), QStringList());
+    EXPECT_EQ(QDir(temp.path()).entryList(QDir::Files), QStringList());
+}
+
+TEST_F(EdgeAiSave, ALinkDownloadRefusedForItsFolderShowsTheFailureTip)
+{
+    ::chmod(QFile::encodeName(temp.path()).constData(), 0755);
+    EXPECT_EQ(flow->destination({1, QUrl("https://x.example/f"), "image/png", "p.png", true}), QString());
+    ASSERT_EQ(tips.tips.size(), 1u);
+    EXPECT_TRUE(tips.tips[0].first.startsWith(QStringLiteral("导出失败，error="))) << qPrintable(tips.tips[0].first);
+}
+
+TEST_F(EdgeAiSave, DownloadsThatKeepFailingRaiseOneAlertAtATime)
+{
+    for (quint32 id = 1; id <= 21; ++id) {
+        flow->destination({id, QUrl("https://x.example/f"), "image/png", "f.png", false});
+        flow->changed({id, platform::IAiWebHost::DownloadUpdate::State::Failed, 0, -1, {}, QString(70000, 'e')});
+        if (id == 20)
+            alerts.answer(0);
+    }
+    ASSERT_EQ(alerts.count(), 2);
+    EXPECT_LT(alerts.shown[0].message.size(), 1000);
 }

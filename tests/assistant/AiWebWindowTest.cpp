@@ -11,6 +11,7 @@
 #include "ScopedUserInfoData.h"
 #include "StaleTexts.h"
 #include "TempDataRoot.h"
+#include "aiweb/AiMessageHandler.h"
 #include "aiweb/QXAIWebWindowController.h"
 #include "controls/QXButton.h"
 #include "services/LanguageHooks.h"
@@ -107,6 +108,7 @@ TEST_F(Ast3Window, MessagesActOnTheShellClipboardAndPage)
     page->post("iOS", R"({"action":"copyToClipboard"})"); // no text: emptied all the same
     EXPECT_EQ(clipboard.clears, 1);
     EXPECT_EQ(clipboard.text(), "");
+    scheduler.advance(1000); // a page's copies: one a second
     page->post("iOS", R"({"action":"copyToClipboard","text":"x"})");
     EXPECT_EQ(clipboard.text(), "x");
     page->post("iOS", R"({"action":"checkMicrophonePermission"})");
@@ -169,7 +171,7 @@ TEST_F(GuardNewWindows, OnlyTheUsersReachTheBrowserAtMostOneASecond)
 }
 
 // Scripts for a product without a page are dropped, said once; a page posting in a
-// loop acts on every message and is logged once a second for each name.
+// loop is logged once a second for each name.
 class GuardAiWindow : public Ast3Window {
 protected:
     GuardAiWindow()
@@ -200,11 +202,11 @@ TEST_F(GuardAiWindow, ScriptMessagesAreLoggedOnceASecondForEachName)
         page->post("iOS", R"({"action":"copyToClipboard","text":"x"})");
         page->post("fileSelected", "{}");
     }
-    EXPECT_EQ(clipboard.clears, 500);
-    EXPECT_EQ(logged.size(), 2);
+    EXPECT_EQ(clipboard.clears, 1); // the copies act once a second, their drops said once
+    EXPECT_EQ(logged.size(), 3);
     scheduler.advance(1000);
     page->post("iOS", "{}");
-    ASSERT_EQ(logged.size(), 3);
+    ASSERT_EQ(logged.size(), 4);
     EXPECT_TRUE(logged.back().endsWith(":iOS:{} (499 more unlogged)")) << qPrintable(logged.back());
 }
 
@@ -249,6 +251,61 @@ TEST_F(EdgeAiWindow, ALinksDownloadWaitsInAFolderOfTheUsersByDefault)
         qunsetenv("XDG_RUNTIME_DIR");
     else
         qputenv("XDG_RUNTIME_DIR", before);
+}
+
+// A page at it in a loop: what reaches the day's log, and how often its messages act.
+using EdgeAiPage = GuardAiWindow;
+
+TEST_F(EdgeAiPage, WhatThePageChoosesReachesTheLogCutAndSeldom)
+{
+    using Status = platform::IAiWebHost::LoadStatus;
+    const QUrl huge(QStringLiteral("https://x.example/") + QString(60000, 'a'));
+    platform::IAiWebHost::Callbacks &c = page->callbacks;
+    for (int n = 0; n < 600; ++n) {
+        c.newWindowRequested(huge, n == 0);
+        c.loadingChanged(Status::Succeeded, huge, 0, {});
+        c.loadingChanged(Status::Stopped, huge, 0, {});
+        c.loadingChanged(Status::Failed, huge, -3, huge.toString());
+        c.mainFrameShown(huge, "image/png");
+        c.downloadDestination({quint32(n), huge, "image/png", huge.toString(), false});
+        c.downloadChanged({quint32(n), platform::IAiWebHost::DownloadUpdate::State::Failed, 0, -1, {}, "e"});
+        scheduler.advance(10);
+    }
+    for (const QString &line : std::as_const(logged))
+        EXPECT_LT(line.size(), 1300) << qPrintable(line.left(200));
+    EXPECT_LT(logged.size(), 40) << qPrintable(logged.join('\n').left(3000));
+    EXPECT_EQ(workspace.opened.size(), 1u);
+}
+
+TEST_F(EdgeAiPage, GoBackAndCopyActAtMostOnceASecond)
+{
+    for (int n = 0; n < 100; ++n) {
+        page->post("iOS", R"({"action":"goBack"})");
+        page->post("iOS", QStringLiteral(R"({"action":"copyToClipboard","text":"%1"})").arg(n));
+    }
+    EXPECT_EQ(shell.opened, 1);
+    EXPECT_EQ(clipboard.text(), "0");
+    EXPECT_EQ(logged.filter("dropped: more than one a second").size(), 2); // one a run of each
+    scheduler.advance(1000);
+    page->post("iOS", R"({"action":"goBack"})");
+    page->post("iOS", R"({"action":"copyToClipboard","text":"later"})");
+    EXPECT_EQ(shell.opened, 2);
+    EXPECT_EQ(clipboard.text(), "later");
+}
+
+TEST(EdgeAiLog, APageAtItAllDayGetsALineAMinuteOfEachKind)
+{
+    aiweb::ScriptMessageLog log;
+    int lines = 0;
+    for (qint64 ms = 0; ms < 24 * 3600 * 1000LL; ms += 100)
+        lines += log.line("iOS", "x", ms).has_value();
+    EXPECT_GT(lines, 1400);
+    EXPECT_LT(lines, 1500);
+    // Quiet for a wait: once a second again.
+    const qint64 quiet = 24 * 3600 * 1000LL + 61 * 1000;
+    EXPECT_TRUE(log.line("iOS", "x", quiet) && log.line("iOS", "x", quiet + 60000));
+    EXPECT_FALSE(log.line("iOS", "x", quiet + 60999));
+    EXPECT_TRUE(log.line("iOS", "x", quiet + 61000));
 }
 
 } // namespace

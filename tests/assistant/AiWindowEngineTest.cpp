@@ -4,10 +4,13 @@
 #include "FakeNeighbours.h"
 #include "LocalHttpServer.h"
 #include "MouseSettingViewController.h"
+#include "PZLog.h"
 #include "PageWorld.h"
+#include "PrivateOpenbox.h"
 #include "RecordingAlertPresenter.h"
 #include "ScopedUserInfoData.h"
 #include "ScriptedFilePicker.h"
+#include "X11Desk.h"
 #include "XTestDriver.h"
 #include "aiweb/QXAIWindowTool.h"
 #include "controls/QXButton.h"
@@ -15,6 +18,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QJsonArray>
@@ -22,6 +26,7 @@
 #include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QRegularExpression>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
@@ -73,6 +78,19 @@ protected:
                 return HttpScriptedReply::withContentType("image/png", QByteArray::fromBase64(kPng));
             if (r.path == "/notes.md")
                 return HttpScriptedReply::withContentType("text/markdown", "# notes");
+            // Files a page's script downloads, some still coming (100 MiB announced).
+            if (r.path.startsWith("/dl/"))
+                return HttpScriptedReply::withContentType("application/octet-stream", "page's");
+            if (r.path == "/running")
+                return HttpScriptedReply{HttpScriptedReply::Kind::RawThenHold,
+                                         200,
+                                         {},
+                                         {},
+                                         {},
+                                         "HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\n"
+                                         "Content-Disposition: attachment; filename=\"big.bin\"\r\n"
+                                         "Content-Length: 104857600\r\n\r\n"
+                                             + QByteArray(256 * 1024, 'b')};
             return HttpScriptedReply::withContentType("text/html", kPage);
         });
         state->setProductCode(QStringLiteral("100"));
@@ -541,6 +559,106 @@ TEST_F(EdgeWebEngine, TheLinkMarkIsTheHelpersOwnAndNewWithEachHelper)
         ASSERT_TRUE(helpersGone());
     }
     EXPECT_TRUE(marks[0] != marks[1]) << "the same twice: " << qPrintable(marks[0]);
+}
+
+// The window against a page that means harm: its files, its dialogs, its addresses.
+QStringList filesIn(const QString &dir)
+{
+    return QDir(dir).entryList(QDir::Files | QDir::Hidden);
+}
+
+TEST_F(EdgeWebEngine, UnsavedDownloadsLeaveNothingBehindWhenTheWindowClosesOrTheHelperDies)
+{
+    const QString root = DataPaths::dataRoot();
+    const auto frames = [&](const char *sources) {
+        evaluate((QByteArray(sources)
+                  + ".forEach(function (src) { var f = document.createElement('iframe');"
+                    " f.src = src; document.body.appendChild(f); }); 1")
+                     .constData());
+    };
+    // The engine writes a running one beside its file, renamed at its end.
+    const auto running = [&](int n) {
+        return QTest::qWaitFor([&] { return filesIn(root).filter(QRegularExpression("^big.*bin\\.")).size() == n; },
+                               30000 * kSlower);
+    };
+    showPage();
+    click("l"); // ten in all: a link's, cancelled; five of the page's and two still coming; another link's
+    ASSERT_TRUE(QTest::qWaitFor([&] { return files.asked.size() == 1; }, 30000 * kSlower));
+    files.answer(std::nullopt);
+    frames("['/dl/a', '/dl/b', '/dl/c', '/dl/d', '/dl/e', '/running', '/running']");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return files.asked.size() == 2; }, 30000 * kSlower));
+    click("l");
+    files.answer(std::nullopt);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return files.asked.size() == 3; }, 10000 * kSlower));
+    files.answer(std::nullopt);
+    ASSERT_TRUE(running(2) && QTest::qWaitFor([&] { return filesIn(downloads.path()).size() == 1; }, 30000));
+    tool->webWindow()->window()->close();
+    ASSERT_TRUE(helpersGone());
+    QTest::qWait(500); // whatever the engine did last on its way out
+    EXPECT_EQ(filesIn(root), QStringList());
+    EXPECT_EQ(filesIn(downloads.path()), QStringList());
+
+    showPage();
+    frames("['/dl/f', '/running']");
+    ASSERT_TRUE(running(1));
+    ::kill(pid_t(helperPid(*tool)), SIGKILL);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !tool->webWindow(); }, 20000) && helpersGone());
+    QTest::qWait(100); // the lost window goes once its host has returned
+    EXPECT_EQ(filesIn(root), QStringList());
+}
+
+TEST_F(EdgeWebEngine, AlertsConfirmsAndPromptsTakeNoFocusAndAPageAskingToBeKeptIsLeft)
+{
+    PrivateOpenbox openbox;
+    ASSERT_TRUE(openbox.ready());
+    showPage();
+    X11Desk desk;
+    const unsigned long other = desk.showFocused({0, 0, 100, 60});
+    XTestDriver x;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return other && x.inputFocus() == other; }, 5000));
+    evaluate("setTimeout(function () { var r = []; for (var i = 0; i < 20; ++i) { alert('a' + i);"
+             " r.push(confirm('Yes?')); r.push(prompt('Password:', 'x')); } window.answers = r; }, 0);"
+             "window.loop = setInterval(function () { alert('again'); prompt('Password:'); }, 20); 1");
+    QTest::qWait(1500); // what a window manager does with a new dialog, it has done by now
+    EXPECT_EQ(x.inputFocus(), other);
+    EXPECT_EQ(evaluate("clearInterval(window.loop); JSON.stringify(window.answers.slice(0, 4))").toString(),
+              QStringLiteral("[false,null,false,null]"));
+    evaluate("window.kept = 1; window.onbeforeunload = function (e) { e.preventDefault(); return 'stay'; }; 1");
+    click("j"); // the user's click, after which a page may ask
+    ASSERT_TRUE(QTest::qWaitFor([&] { return evaluate("navigator.userActivation.hasBeenActive").toBool(); }, 5000));
+    tool->refresh();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return evaluate("typeof window.kept").toString() == "undefined"; }, 10000));
+}
+
+TEST_F(EdgeWebEngine, LongAddressesKeepTheWindowAndTheDaysLog)
+{
+    showPage();
+    const qint64 helper = helperPid(*tool);
+    qint64 logged = 0;
+    setWriteLogHandler([&](const QString &line) { logged += line.toUtf8().size(); });
+    // Windows without a click, in a loop: the engine stops them, the page answers at once.
+    EXPECT_GT(evaluate("(function () { var a = 'https://x.example/' + 'a'.repeat(60000), n = 0;"
+                       " for (var t = Date.now(); Date.now() - t < 3000;) window.open(a + n++); return n; })()")
+                  .toInt(),
+              100);
+    QElapsedTimer answered;
+    answered.start();
+    EXPECT_EQ(evaluate("1").toInt(), 1);
+    EXPECT_LT(answered.elapsed(), 2000 * kSlower);
+    setWriteLogHandler(nullptr);
+    EXPECT_LT(logged, 2000);
+    // A page that keeps its state in a 70,000-character address; a click on a window of one.
+    evaluate("location.href = '/?' + 'q'.repeat(70000); 1");
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return tool->webWindow() && evaluate("location.search.length").toInt() == 70001; }, 30000 * kSlower));
+    evaluate("var b = document.createElement('button'); b.id = 'long'; b.textContent = 'long';"
+             "b.onclick = function () { window.open('https://y.example/?' + 'w'.repeat(70000)); };"
+             "document.body.appendChild(b); 1");
+    click("long");
+    click("w");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !workspace.opened.empty(); }, 10000));
+    EXPECT_EQ(workspace.opened, std::vector<QUrl>({QUrl("https://y.example/")}));
+    EXPECT_EQ(helperPid(*tool), helper);
 }
 
 } // namespace

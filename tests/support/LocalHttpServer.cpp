@@ -281,6 +281,9 @@ void LocalHttpServer::reply(QTcpSocket *socket, const HttpRequestRecord &request
         socket->write(r.raw);
         socket->disconnectFromHost();
         return;
+    case HttpScriptedReply::Kind::RawThenHold:
+        socket->write(r.raw);
+        return;
     case HttpScriptedReply::Kind::Respond:
         break;
     }

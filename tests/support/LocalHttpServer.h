@@ -38,6 +38,7 @@ struct HttpScriptedReply {
         NeverAnswer, // keeps the connection open and silent
         CloseEarly,  // closes the connection without a byte
         Raw,         // sends `raw` as it is, then closes
+        RawThenHold, // sends `raw` as it is and keeps the connection open (an answer still coming)
     };
     Kind kind = Kind::Respond;
     int status = 200;

@@ -155,6 +155,7 @@ DeviceAssembly::DeviceAssembly(CoreAssembly &core, const Options &options)
     ai.makeHost = &platform::linuxbackend::createRemoteAiWebHost;
     ai.hosts = AiPageHosts::configured();
     ai.deviceHost = QUrl(QXOTAUpdateManager::webBase()).host();
+    ai.store = &core.store();
     m_aiWindow.install(std::make_unique<QXAIWindowTool>(std::move(ai)));
 
     // The higher layers as the device layers reach them: the shared key flags, the

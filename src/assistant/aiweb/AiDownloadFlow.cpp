@@ -1,7 +1,9 @@
 #include "aiweb/AiDownloadFlow.h"
 
 #include "DataPaths.h"
+#include "KeyValueStore.h"
 #include "PZLog.h"
+#include "Scheduler.h"
 #include "aiweb/AiDownloadRules.h"
 #include "desktop/FilePicker.h"
 #include "services/AlertPresenter.h"
@@ -11,13 +13,48 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <QUuid>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 
+namespace {
+
+// The application's own files: its data (the database, the logs, the web profile), its
+// preferences and its caches. A page's file is never saved among them.
+QStringList applicationFolders()
+{
+    return {DataPaths::dataRoot(), QFileInfo(DataPaths::preferenceFile()).absolutePath(), DataPaths::cacheRoot()};
+}
+
+} // namespace
+
 AiDownloadFlow::AiDownloadFlow(Deps deps) : m_deps(std::move(deps)) {}
+
+AiDownloadFlow::~AiDownloadFlow()
+{
+    // Nothing else would ever remove them: what the user did not save goes with the
+    // window, wherever it waited, running or not.
+    QStringList unsaved = m_kept;
+    for (const auto &[id, running] : m_running)
+        unsaved << running.path << running.path + QLatin1String(platform::IAiWebHost::kPartialSuffix);
+    for (const Running &waiting : m_waiting)
+        unsaved << waiting.path;
+    if (m_saving)
+        unsaved << m_saving->path;
+    for (const QString &path : std::as_const(unsaved))
+        QFile::remove(path);
+}
+
+void AiDownloadFlow::log(const QString &kind, const QString &line)
+{
+    static const SystemClock systemClock;
+    const Clock &clock = m_deps.clock ? *m_deps.clock : systemClock;
+    if (const auto shown = m_log.line(kind, line, clock.monotonicMs()))
+        writeLog(*shown);
+}
 
 void AiDownloadFlow::tip(const QString &text, const QString &image)
 {
@@ -37,33 +74,58 @@ QString AiDownloadFlow::destination(const platform::IAiWebHost::Download &downlo
     m_refusing = false;
     const QString name = aiweb::downloadFileName(download.suggestedName, download.mimeType, download.url,
                                                  m_deps.timeStamp ? m_deps.timeStamp() : QString());
-    const QString dir = download.fromLink ? linkFolder() : m_deps.documentsDir;
-    if (dir.isEmpty())
+    QString why;
+    const QString dir = download.fromLink ? linkFolder(&why) : m_deps.documentsDir;
+    if (dir.isEmpty()) {
+        // The user clicked the link: they hear that nothing comes of it.
+        const auto [text, image] = aiweb::saveTip(download.mimeType, false, why);
+        tip(text, image);
         return {};
+    }
     if (!QDir().mkpath(dir)) {
         writeLog(QStringLiteral("download: cannot make %1").arg(dir));
         return {};
     }
     const auto path = aiweb::reserveUnusedPath(dir, name);
     if (!path) {
-        writeLog(QStringLiteral("download: no file for %1 in %2").arg(name, dir));
+        log(QStringLiteral("no file"),
+            QStringLiteral("download: no file for %1 in %2").arg(aiweb::loggedText(name), dir));
         return {};
     }
     m_running[download.id] = {download.mimeType, name, *path};
-    writeLog(QStringLiteral("download:%1 -> %2").arg(download.url.toString(), name));
+    log(QStringLiteral("download"),
+        QStringLiteral("download:%1 -> %2").arg(aiweb::loggedText(download.url), aiweb::loggedText(name)));
     return *path;
 }
 
-QString AiDownloadFlow::linkFolder() const
+QString AiDownloadFlow::linkFolder(QString *why) const
 {
     // The file waits there for the save dialog: in a folder anyone could enter, another
     // user could read it or swap it for one of theirs before it is copied.
-    QString why;
-    const QString dir = DataPaths::ensurePrivateDir(m_deps.tempDir, &why);
+    const QString dir = DataPaths::ensurePrivateDir(m_deps.tempDir, why);
     if (dir.isEmpty())
         writeLog(
-            QStringLiteral("download refused: %1 is not a folder of this user's alone (%2)").arg(m_deps.tempDir, why));
+            QStringLiteral("download refused: %1 is not a folder of this user's alone (%2)").arg(m_deps.tempDir, *why));
     return dir;
+}
+
+QString AiDownloadFlow::saveFolder() const
+{
+    const QStringList own = applicationFolders();
+    const auto usable = [&own](const QString &dir) {
+        return !dir.isEmpty() && QFileInfo(dir).isDir() && !aiweb::isInsideAny(dir, own);
+    };
+    if (m_deps.store) {
+        const QString last = m_deps.store->stringValue(QString::fromLatin1(kSaveFolderKey));
+        if (usable(last))
+            return last;
+    }
+    const QString downloads = m_deps.downloadsDir.isEmpty()
+                                  ? QStandardPaths::writableLocation(QStandardPaths::DownloadLocation)
+                                  : m_deps.downloadsDir;
+    if (usable(downloads))
+        return downloads;
+    return usable(QDir::homePath()) ? QDir::homePath() : QString();
 }
 
 bool AiDownloadFlow::inLinkFolder(const QString &path) const
@@ -89,8 +151,9 @@ void AiDownloadFlow::changed(const platform::IAiWebHost::DownloadUpdate &update)
         // The file is the one this flow named: the engine's report of where it went is
         // not believed, as saving moves the file it names.
         if (update.path != done.path)
-            writeLog(
-                QStringLiteral("download %1 reported at %2, kept at %3").arg(update.id).arg(update.path, done.path));
+            log(QStringLiteral("reported"), QStringLiteral("download %1 reported at %2, kept at %3")
+                                                .arg(update.id)
+                                                .arg(aiweb::loggedText(update.path), done.path));
         if (inLinkFolder(done.path))
             QFile::setPermissions(done.path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         m_waiting.push_back(done);
@@ -101,10 +164,17 @@ void AiDownloadFlow::changed(const platform::IAiWebHost::DownloadUpdate &update)
         // The file made for it holds nothing of the user's.
         QFile::remove(it->second.path);
         m_running.erase(it);
-        writeLog(QStringLiteral("download failed: %1").arg(update.error));
-        if (m_deps.alerts)
-            m_deps.alerts->showAlert(localizedText(QStringLiteral("下载出错")) + QLatin1Char('\n') + update.error,
-                                     {localizedText(QStringLiteral("确定"))}, [](int) {});
+        log(QStringLiteral("failed"), QStringLiteral("download failed: %1").arg(aiweb::loggedText(update.error)));
+        // A page whose downloads keep failing raises one alert, not a pile of them.
+        if (m_deps.alerts && !m_alertOpen) {
+            m_alertOpen = true;
+            m_deps.alerts->showAlert(
+                localizedText(QStringLiteral("下载出错")) + QLatin1Char('\n') + aiweb::loggedText(update.error),
+                {localizedText(QStringLiteral("确定"))}, [this, alive = std::weak_ptr<int>(m_alive)](int) {
+                    if (!alive.expired())
+                        m_alertOpen = false;
+                });
+        }
         break;
     }
 }
@@ -112,8 +182,9 @@ void AiDownloadFlow::changed(const platform::IAiWebHost::DownloadUpdate &update)
 void AiDownloadFlow::saveNext()
 {
     if (!m_deps.files) {
-        // No one to ask: the downloads stay where they are.
-        m_waiting.clear();
+        // No one to ask: nothing can be saved.
+        for (const Running &waiting : std::exchange(m_waiting, {}))
+            QFile::remove(waiting.path);
         return;
     }
     if (m_saving || m_waiting.empty())
@@ -123,7 +194,7 @@ void AiDownloadFlow::saveNext()
     FilePicker::Request request;
     request.mode = FilePicker::Mode::SaveFile;
     request.suggestedName = m_saving->name;
-    request.directory = m_deps.documentsDir;
+    request.directory = saveFolder();
     request.parent = m_deps.dialogParent;
     m_deps.files->pick(request, [this, alive = std::weak_ptr<int>(m_alive)](const std::optional<QString> &chosen) {
         if (alive.expired())
@@ -138,13 +209,22 @@ void AiDownloadFlow::saved(const std::optional<QString> &chosen)
     const Running done = *std::exchange(m_saving, std::nullopt);
     const QString &source = done.path;
     const QString &mimeType = done.mimeType;
-    // Cancelled: a download in the data root stays there; a link's goes with its dialog.
+    // Cancelled: nothing else would ever remove it.
     if (!chosen || chosen->isEmpty()) {
-        if (inLinkFolder(source))
-            QFile::remove(source);
+        QFile::remove(source);
         return;
     }
     const QString target = *chosen;
+    // Over the database, the preferences or a log, a page's file would break the
+    // application: the user is told and asked again.
+    if (aiweb::isInsideAny(target, applicationFolders())) {
+        writeLog(QStringLiteral("download not saved among the application's own files: %1").arg(target));
+        tip(localizedText(QStringLiteral("不能保存到应用自己的文件夹，请选择其他位置")), QStringLiteral("error_icon"));
+        m_waiting.push_front(done);
+        return;
+    }
+    if (m_deps.store)
+        m_deps.store->setValue(QString::fromLatin1(kSaveFolderKey), QFileInfo(target).absolutePath());
     if (QFileInfo(target).absoluteFilePath() == QFileInfo(source).absoluteFilePath()) {
         const auto [text, image] = aiweb::saveTip(mimeType, true, {});
         tip(text, image);
@@ -165,4 +245,6 @@ void AiDownloadFlow::saved(const std::optional<QString> &chosen)
     tip(text, image);
     if (error.isEmpty())
         QFile::remove(source);
+    else
+        m_kept << source;
 }

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "aiweb/AiMessageHandler.h"
 #include "platform/IAiWebHost.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <deque>
 #include <functional>
@@ -11,8 +13,10 @@
 #include <optional>
 
 class AlertPresenter;
+class Clock;
 class FilePicker;
 class IPopupTips;
+class KeyValueStore;
 class QWidget;
 
 // The AI page's downloads from start to the user's file: where each goes while it
@@ -20,10 +24,12 @@ class QWidget;
 // other in the data root; each in a file of its own made for it, never over a file
 // there), the progress tips, and once it is complete the save dialog, one at a time:
 // the others wait their turn, and past a few waiting a new download is refused. The
-// chosen file is replaced only by a complete copy, and the download is deleted only
-// after that copy succeeded: a failed copy keeps it, and so does a cancelled dialog in
-// the data root (a link's download goes with its cancelled dialog). The dialog belongs
-// to the window the page is in and closes with it, unanswered. Main thread.
+// dialog starts in the folder the user last saved to, else the user's Downloads
+// folder, never among the application's own files, and a file chosen there is refused
+// (the dialog asks again). The chosen file is replaced only by a complete copy. A
+// download the user did not save goes: on a cancelled dialog, and with the flow (the
+// window closing) whether it ran, waited or failed to copy. The dialog belongs to the
+// window the page is in and closes with it, unanswered. Main thread.
 class AiDownloadFlow {
 public:
     struct Deps {
@@ -34,21 +40,33 @@ public:
         QString tempDir;      // the links' folder
         std::function<QString()> timeStamp;
         QWidget *dialogParent = nullptr; // the page's window ("": the main window)
+        KeyValueStore *store = nullptr;  // remembers the folder last saved to (nullptr: nothing kept)
+        QString downloadsDir;            // "": the desktop's Downloads folder
+        const Clock *clock = nullptr;    // the log's rate; nullptr: the system's
     };
 
     // Downloads running and finished ones waiting for their save dialog, at most.
     static constexpr size_t kMaxPending = 50;
 
+    // The preference that holds the folder last saved to.
+    static constexpr char kSaveFolderKey[] = "qxAISaveFolderKey";
+
     explicit AiDownloadFlow(Deps deps);
+    ~AiDownloadFlow();
+    AiDownloadFlow(const AiDownloadFlow &) = delete;
+    AiDownloadFlow &operator=(const AiDownloadFlow &) = delete;
 
     QString destination(const platform::IAiWebHost::Download &download);
     void changed(const platform::IAiWebHost::DownloadUpdate &update);
 
 private:
-    // The links' folder, made when missing; "" (logged) when it is not the user's alone.
-    QString linkFolder() const;
+    // The links' folder, made when missing; "" (logged, with why) when it is not the user's alone.
+    QString linkFolder(QString *why) const;
     bool inLinkFolder(const QString &path) const;
     void tip(const QString &text, const QString &image);
+    void log(const QString &kind, const QString &line);
+    // Where the save dialog starts.
+    QString saveFolder() const;
     void saveNext();
     void saved(const std::optional<QString> &chosen);
 
@@ -61,6 +79,9 @@ private:
     std::map<quint32, Running> m_running;
     std::deque<Running> m_waiting;   // finished, for the save dialog
     std::optional<Running> m_saving; // the one whose dialog is open
+    QStringList m_kept;              // whose copy failed: the user may still have them
     bool m_refusing = false;         // said once until a download is taken again
+    bool m_alertOpen = false;        // a failure's alert: one at a time
+    aiweb::ScriptMessageLog m_log;
     std::shared_ptr<int> m_alive = std::make_shared<int>(0);
 };

@@ -3,6 +3,7 @@
 #include "QXDownloadNames.h"
 #include "services/LanguageHooks.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -23,7 +24,39 @@ bool isWebAddress(const QUrl &url)
            && (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
 }
 
+// The path with links resolved in the part of it that exists.
+QString resolved(const QString &path)
+{
+    QString rest;
+    QString at = QDir::cleanPath(QDir::current().absoluteFilePath(path));
+    while (!QFileInfo::exists(at)) {
+        const QFileInfo info(at);
+        if (info.path() == at)
+            break;
+        rest = rest.isEmpty() ? info.fileName() : info.fileName() + QLatin1Char('/') + rest;
+        at = info.path();
+    }
+    const QString real = QFileInfo(at).canonicalFilePath();
+    const QString base = real.isEmpty() ? at : real;
+    return rest.isEmpty() ? base : QDir::cleanPath(base + QLatin1Char('/') + rest);
+}
+
 } // namespace
+
+bool isInsideAny(const QString &path, const QStringList &folders)
+{
+    if (path.isEmpty())
+        return false;
+    const QString p = resolved(path);
+    for (const QString &folder : folders) {
+        if (folder.isEmpty())
+            continue;
+        const QString f = resolved(folder);
+        if (p == f || p.startsWith(f.endsWith(QLatin1Char('/')) ? f : f + QLatin1Char('/')))
+            return true;
+    }
+    return false;
+}
 
 bool isDownloadMimeType(const QString &mimeType)
 {

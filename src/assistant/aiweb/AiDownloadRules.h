@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 
 #include <optional>
@@ -25,6 +26,10 @@ QString downloadFileName(const QString &suggestedName, const QString &mimeType, 
 // had: "r.docx", else "r (1).docx", "r (2).docx", ... Made, not just looked for, so
 // two downloads of one name never share it. Nothing when none could be made.
 std::optional<QString> reserveUnusedPath(const QString &dir, const QString &name);
+
+// Whether `path` (a file or folder, which need not exist) is one of `folders` or lies
+// inside one, links resolved as far as the path exists.
+bool isInsideAny(const QString &path, const QStringList &folders);
 
 // "已下载25.00%" for a known size; nothing while the size is unknown.
 std::optional<QString> progressTip(qint64 received, qint64 total);

@@ -9,17 +9,24 @@
 namespace aiweb {
 namespace {
 
-constexpr int kLoggedChars = 512;
-
 QString logLine(const QString &name, const QString &json)
 {
-    QString shown = json.left(kLoggedChars);
-    if (json.size() > kLoggedChars)
-        shown += QStringLiteral("…(%1 characters)").arg(json.size());
-    return QStringLiteral("userContentController:didReceiveScriptMessage:%1:%2").arg(name, shown);
+    return QStringLiteral("userContentController:didReceiveScriptMessage:%1:%2").arg(name, loggedText(json));
 }
 
 } // namespace
+
+QString loggedText(const QString &text)
+{
+    if (text.size() <= kLoggedChars)
+        return text;
+    return text.left(kLoggedChars) + QStringLiteral("…(%1 characters)").arg(text.size());
+}
+
+QString loggedText(const QUrl &url)
+{
+    return loggedText(url.toString());
+}
 
 AiMessageAction handleAiMessage(const QString &name, const QString &json)
 {
@@ -61,12 +68,13 @@ std::optional<QString> ScriptMessageLog::line(const QString &name, const QString
     const QString key = m_kinds.size() < kMaxKinds || m_kinds.count(name.left(64)) ? name.left(64) : QString();
     const auto [it, first] = m_kinds.try_emplace(key);
     Kind &kind = it->second;
-    if (!first && nowMs - kind.loggedMs < kIntervalMs) {
+    if (!first && nowMs - kind.loggedMs < kind.intervalMs) {
         ++kind.unlogged;
         return std::nullopt;
     }
     kind.loggedMs = nowMs;
     const int unlogged = std::exchange(kind.unlogged, 0);
+    kind.intervalMs = unlogged > 0 ? qMin(kind.intervalMs * 2, kMaxIntervalMs) : kIntervalMs;
     if (unlogged == 0)
         return logLine;
     return logLine + QStringLiteral(" (%1 more unlogged)").arg(unlogged);

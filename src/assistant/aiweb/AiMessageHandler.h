@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QUrl>
 
 #include <map>
 #include <optional>
@@ -27,20 +28,31 @@ namespace aiweb {
 // Bodies larger than this are dropped unread.
 inline constexpr qsizetype kMaxMessageBytes = 1024 * 1024;
 
+// A text the page chose (a body, an address, a file name) as the day's log carries it:
+// its first 512 characters, and past them how long it was. A page cannot make one line
+// of the log larger than that.
+inline constexpr qsizetype kLoggedChars = 512;
+QString loggedText(const QString &text);
+QString loggedText(const QUrl &url);
+
 AiMessageAction handleAiMessage(const QString &name, const QString &json);
 
-// Which script messages reach the log: at most one line a second for each name, so a
-// page posting in a loop cannot fill the disk through the day's log. The next line of
-// a name says how many of it went unlogged. Pure.
+// Which of a page's lines reach the log: at most one a second for each kind (a script
+// message's name, a navigation, a download), and while the page keeps at it ever fewer,
+// the wait doubling up to a minute (back to a second once it has been quiet for a
+// wait), so a page posting in a loop all day cannot fill the disk, nor the day's log
+// before the day is out. The next line of a kind says how many of it went unlogged. Pure.
 class ScriptMessageLog {
 public:
     static constexpr qint64 kIntervalMs = 1000;
+    static constexpr qint64 kMaxIntervalMs = 60 * 1000;
     // The line to write for a message at `nowMs` (monotonic), or nothing.
     std::optional<QString> line(const QString &name, const QString &logLine, qint64 nowMs);
 
 private:
     struct Kind {
         qint64 loggedMs = 0;
+        qint64 intervalMs = kIntervalMs;
         int unlogged = 0;
     };
     std::map<QString, Kind> m_kinds; // a handful of names; any past them share one entry

@@ -39,6 +39,7 @@ static void initAiWebResources()
 namespace {
 
 constexpr qint64 kNewWindowIntervalMs = 1000;
+constexpr qint64 kPageActionIntervalMs = 1000;
 
 constexpr char kUserAgent[] = "Mozilla/5.0 (Macintosh; Intel Mac OS X 10_15_7) AppleWebKit/605.1.15 (KHTML, like "
                               "Gecko) Version/14.1 Safari/605.1.15";
@@ -87,6 +88,9 @@ QXAIWebWindowController::QXAIWebWindowController(Deps deps) : m_deps(std::move(d
                             : m_deps.downloadTempDir;
     downloads.timeStamp = [] { return pz::getTimeStr(); };
     downloads.dialogParent = m_window.get();
+    downloads.store = m_deps.store;
+    downloads.downloadsDir = m_deps.downloadsDir;
+    downloads.clock = m_deps.clock;
     m_downloads = std::make_unique<AiDownloadFlow>(std::move(downloads));
     if (m_deps.makeHost)
         m_host = m_deps.makeHost(webHostOptions());
@@ -98,7 +102,8 @@ QXAIWebWindowController::QXAIWebWindowController(Deps deps) : m_deps(std::move(d
             // A file the engine would show (an image, Markdown) is saved like any other.
             if (!aiweb::isDownloadMimeType(mimeType))
                 return;
-            writeLog(QStringLiteral("AI page answer %1 is saved, not shown: %2").arg(mimeType, url.toString()));
+            pageLog(QStringLiteral("shown"), QStringLiteral("AI page answer %1 is saved, not shown: %2")
+                                                 .arg(aiweb::loggedText(mimeType), aiweb::loggedText(url)));
             m_host->downloadInsteadOfShowing(url);
         };
         callbacks.scriptMessage = [this](const QString &name, const QString &json) { scriptMessage(name, json); };
@@ -250,7 +255,8 @@ void QXAIWebWindowController::loadingChanged(platform::IAiWebHost::LoadStatus st
     case Status::Started:
         break;
     case Status::Succeeded:
-        writeLog(QStringLiteral("webView:didFinishNavigation:%1").arg(url.toString()));
+        pageLog(QStringLiteral("finished"),
+                QStringLiteral("webView:didFinishNavigation:%1").arg(aiweb::loggedText(url)));
         if (!m_pageReady) {
             m_pageReady = true;
             const QStringList pending = std::exchange(m_pendingScripts, {});
@@ -260,10 +266,13 @@ void QXAIWebWindowController::loadingChanged(platform::IAiWebHost::LoadStatus st
         break;
     case Status::Stopped:
         // A cancelled load: nothing to fall back from.
-        writeLog(QStringLiteral("webView:didFailNavigation:withError:cancelled %1").arg(url.toString()));
+        pageLog(QStringLiteral("stopped"),
+                QStringLiteral("webView:didFailNavigation:withError:cancelled %1").arg(aiweb::loggedText(url)));
         break;
     case Status::Failed:
-        writeLog(QStringLiteral("webView:didFailNavigation:withError:%1 %2").arg(errorCode).arg(error));
+        pageLog(
+            QStringLiteral("failed"),
+            QStringLiteral("webView:didFailNavigation:withError:%1 %2").arg(errorCode).arg(aiweb::loggedText(error)));
         // The English page, when it comes, takes the waiting scripts.
         if (!reloadAIWebWithEnglishFallbackIfNeeded(url) && !m_pageReady && !m_pendingScripts.isEmpty()) {
             writeLog(QStringLiteral("AI page did not load: %1 script(s) for it dropped").arg(m_pendingScripts.size()));
@@ -281,7 +290,7 @@ bool QXAIWebWindowController::reloadAIWebWithEnglishFallbackIfNeeded(const QUrl 
     if (english.isEmpty())
         return false;
     m_didFallbackToEnglish = true;
-    writeLog(QStringLiteral("AI页本语言加载失败，英文兜底：%1").arg(english));
+    writeLog(QStringLiteral("AI页本语言加载失败，英文兜底：%1").arg(aiweb::loggedText(english)));
     m_host->load(QUrl::fromEncoded(english.toUtf8()));
     return true;
 }
@@ -295,18 +304,24 @@ void QXAIWebWindowController::scriptMessage(const QString &name, const QString &
     case AiMessageAction::Kind::None:
         break;
     case AiMessageAction::Kind::GoBack:
+        if (!pageMayAct(PageAction::GoBack))
+            break;
         if (m_deps.shell) {
             m_deps.shell->openApp();
             m_deps.shell->manualSelectedItemWithIndex(0);
         }
         break;
     case AiMessageAction::Kind::CopyToClipboard:
+        if (!pageMayAct(PageAction::Copy))
+            break;
         if (m_deps.clipboard) {
             m_deps.clipboard->clear();
             m_deps.clipboard->setText(action.text);
         }
         break;
     case AiMessageAction::Kind::ClearClipboard:
+        if (!pageMayAct(PageAction::Copy))
+            break;
         if (m_deps.clipboard)
             m_deps.clipboard->clear();
         break;
@@ -321,12 +336,39 @@ const Clock &QXAIWebWindowController::clock() const
     return m_deps.clock ? *m_deps.clock : m_systemClock;
 }
 
+void QXAIWebWindowController::pageLog(const QString &kind, const QString &line)
+{
+    if (const auto shown = m_pageLog.line(kind, line, clock().monotonicMs()))
+        writeLog(*shown);
+}
+
+bool QXAIWebWindowController::pageMayAct(PageAction action)
+{
+    // A page posting in a loop would keep the main window in front of everything, or
+    // the clipboard from the user: the first acts at once, the others within its
+    // second are dropped, said once a run.
+    Gate &gate = m_gates[int(action)];
+    const qint64 now = clock().monotonicMs();
+    if (gate.acted && now - gate.actedMs < kPageActionIntervalMs) {
+        if (!std::exchange(gate.dropping, true))
+            writeLog(
+                QStringLiteral("AI page's %1 dropped: more than one a second")
+                    .arg(action == PageAction::GoBack ? QStringLiteral("goBack") : QStringLiteral("copyToClipboard")));
+        return false;
+    }
+    gate = {true, now, false};
+    return true;
+}
+
 void QXAIWebWindowController::newWindowRequested(const QUrl &url, bool userGesture)
 {
-    writeLog(QStringLiteral("webView:createWebViewWithConfiguration:forNavigationAction:%1").arg(url.toString()));
     const aiweb::OutsideLink link = aiweb::outsideLink(url, m_deps.deviceHost);
-    if (link.kind == aiweb::OutsideLink::Kind::Nothing)
+    if (link.kind == aiweb::OutsideLink::Kind::Nothing) {
+        pageLog(QStringLiteral("newWindow"),
+                QStringLiteral("webView:createWebViewWithConfiguration:forNavigationAction:%1 (opens nothing)")
+                    .arg(aiweb::loggedText(url)));
         return;
+    }
     // A page that opens windows on its own (or a helper that says the user asked for
     // every one) would launch the browser over and over.
     const qint64 now = clock().monotonicMs();
@@ -334,12 +376,16 @@ void QXAIWebWindowController::newWindowRequested(const QUrl &url, bool userGestu
         if (!std::exchange(m_refusingNewWindows, true))
             writeLog(QStringLiteral("AI page's new window refused (%1): %2")
                          .arg(userGesture ? QStringLiteral("more than one a second") : QStringLiteral("not the user's"),
-                              url.toString()));
+                              aiweb::loggedText(url)));
         return;
     }
     m_refusingNewWindows = false;
     m_newWindowTaken = true;
     m_lastNewWindowMs = now;
+    // Logged once let through: a refused one is said once a run, above.
+    pageLog(
+        QStringLiteral("newWindow"),
+        QStringLiteral("webView:createWebViewWithConfiguration:forNavigationAction:%1").arg(aiweb::loggedText(url)));
     switch (link.kind) {
     case aiweb::OutsideLink::Kind::Nothing:
         break;

@@ -17,6 +17,7 @@ class Clock;
 class FilePicker;
 class IAppShell;
 class IPopupTips;
+class KeyValueStore;
 class NotificationCenter;
 class QLabel;
 class QLineEdit;
@@ -52,8 +53,10 @@ public:
         FilePicker *files = nullptr;
         AlertPresenter *alerts = nullptr;
         platform::IWorkspace *workspace = nullptr;
-        QString deviceHost;      // the maker's web site host, whose "/device" pages open the main window
-        QString downloadTempDir; // "": "quorvex-ai-downloads" in the user's runtime folder (else the caches)
+        QString deviceHost;             // the maker's web site host, whose "/device" pages open the main window
+        QString downloadTempDir;        // "": "quorvex-ai-downloads" in the user's runtime folder (else the caches)
+        KeyValueStore *store = nullptr; // the save dialog's last folder, kept across runs
+        QString downloadsDir;           // where the save dialog starts ("": the desktop's Downloads folder)
         // The page's engine has gone (said once, after the log line and the tip): the
         // owner takes the window away; the next one starts afresh.
         std::function<void()> pageLost;
@@ -106,6 +109,12 @@ private:
     void scriptMessage(const QString &name, const QString &json);
     void newWindowRequested(const QUrl &url, bool userGesture);
     const Clock &clock() const;
+    // A line that carries what the page chose: its texts cut, at most one a second of
+    // each kind and fewer while the page keeps at it (ScriptMessageLog).
+    void pageLog(const QString &kind, const QString &line);
+    enum class PageAction { GoBack, Copy };
+    // Whether a page's message may reach outside the page now.
+    bool pageMayAct(PageAction action);
 
     Deps m_deps;
     bool m_isCompleteLoad = false;
@@ -122,6 +131,13 @@ private:
     bool m_refusingNewWindows = false;
     bool m_saidScriptsDropped = false;
     aiweb::ScriptMessageLog m_messageLog;
+    aiweb::ScriptMessageLog m_pageLog;
+    struct Gate {
+        bool acted = false;
+        qint64 actedMs = 0;
+        bool dropping = false; // said once a run
+    };
+    Gate m_gates[2];
     SystemClock m_systemClock;
     std::unique_ptr<QWidget> m_window;
     // Made after the window and destroyed before it: the page's view sits in the window.

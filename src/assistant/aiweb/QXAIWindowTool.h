@@ -42,6 +42,8 @@ public:
         platform::IWorkspace *workspace = nullptr;
         QString deviceHost;
         QString downloadTempDir;
+        KeyValueStore *store = nullptr;
+        QString downloadsDir;
     };
 
     explicit QXAIWindowTool(Deps deps);

@@ -8,6 +8,7 @@
 #include <QEvent>
 #include <QEventLoop>
 #include <QGuiApplication>
+#include <QSet>
 #include <QTimer>
 #include <QWebEnginePage>
 #include <QWidget>
@@ -20,6 +21,33 @@ namespace platform::linuxbackend {
 
 namespace {
 constexpr int kDestinationTimeoutMs = 15000;
+
+// The companion refuses an event with a text past its bound, and takes the page's
+// helper for broken: an address longer than that (the engine takes 2 MiB) is left
+// out, any other text cut.
+std::optional<QString> wireAddress(const QUrl &url)
+{
+    QString text = url.toString(QUrl::FullyEncoded);
+    if (text.size() > aiwebwire::kMaxShortText)
+        return std::nullopt;
+    return text;
+}
+
+QString wireText(const QString &text)
+{
+    return text.left(aiwebwire::kMaxShortText);
+}
+
+// Said once for each kind: a page may name such addresses in a loop.
+void tooLong(const char *what, const QUrl &url)
+{
+    static QSet<QByteArray> said;
+    if (said.contains(what))
+        return;
+    said.insert(what);
+    std::fprintf(stderr, "qx-aiweb: a %s address of %lld characters is not passed on (said once)\n", what,
+                 qint64(url.toString(QUrl::FullyEncoded).size()));
+}
 } // namespace
 
 AiWebHelperServer::AiWebHelperServer(const QString &socketPath) : m_socketPath(socketPath)
@@ -122,27 +150,43 @@ void AiWebHelperServer::hello(const QCborMap &m)
 
     IAiWebHost::Callbacks c;
     c.loadingChanged = [this](IAiWebHost::LoadStatus status, const QUrl &url, int code, const QString &error) {
+        // The load goes on; the companion hears of it without its address.
+        const auto address = wireAddress(url);
+        if (!address)
+            tooLong("page", url);
         send(QStringLiteral("loading"), {{QStringLiteral("status"), int(status)},
-                                         {QStringLiteral("url"), url.toString(QUrl::FullyEncoded)},
+                                         {QStringLiteral("url"), address.value_or(QString())},
                                          {QStringLiteral("code"), code},
-                                         {QStringLiteral("error"), error}});
+                                         {QStringLiteral("error"), wireText(error)}});
     };
     c.mainFrameShown = [this](const QUrl &url, const QString &type) {
-        send(QStringLiteral("shown"),
-             {{QStringLiteral("url"), url.toString(QUrl::FullyEncoded)}, {QStringLiteral("type"), type}});
+        // Shown, not saved: an address that long cannot be fetched again as a download.
+        const auto address = wireAddress(url);
+        if (!address) {
+            tooLong("shown", url);
+            return;
+        }
+        send(QStringLiteral("shown"), {{QStringLiteral("url"), *address}, {QStringLiteral("type"), wireText(type)}});
     };
     c.scriptMessage = [this](const QString &name, const QString &json) {
         send(QStringLiteral("message"), {{QStringLiteral("name"), name}, {QStringLiteral("json"), json}});
     };
     c.newWindowRequested = [this](const QUrl &url, bool userGesture) {
+        // Refused whole: a cut address would open somewhere the page never named.
+        const auto address = wireAddress(url);
+        if (!address) {
+            tooLong("new window's", url);
+            return;
+        }
         send(QStringLiteral("newWindow"),
-             {{QStringLiteral("url"), url.toString(QUrl::FullyEncoded)}, {QStringLiteral("gesture"), userGesture}});
+             {{QStringLiteral("url"), *address}, {QStringLiteral("gesture"), userGesture}});
     };
     c.downloadDestination = [this](const IAiWebHost::Download &d) {
+        // Without its address the file is named by its type or its suggested name.
         send(QStringLiteral("download"), {{QStringLiteral("id"), qint64(d.id)},
-                                          {QStringLiteral("url"), d.url.toString(QUrl::FullyEncoded)},
-                                          {QStringLiteral("type"), d.mimeType},
-                                          {QStringLiteral("name"), d.suggestedName},
+                                          {QStringLiteral("url"), wireAddress(d.url).value_or(QString())},
+                                          {QStringLiteral("type"), wireText(d.mimeType)},
+                                          {QStringLiteral("name"), wireText(d.suggestedName)},
                                           {QStringLiteral("link"), d.fromLink}});
         const auto answer = waitForAnswer(d.id, kDestinationTimeoutMs);
         return answer ? answer->value(QStringLiteral("path")).toString() : QString();
@@ -152,8 +196,8 @@ void AiWebHelperServer::hello(const QCborMap &m)
                                           {QStringLiteral("state"), int(u.state)},
                                           {QStringLiteral("received"), qMax<qint64>(0, u.received)},
                                           {QStringLiteral("total"), qMax<qint64>(-1, u.total)},
-                                          {QStringLiteral("path"), u.path},
-                                          {QStringLiteral("error"), u.error}});
+                                          {QStringLiteral("path"), wireText(u.path)},
+                                          {QStringLiteral("error"), wireText(u.error)}});
     };
     c.chooseFiles = [this](bool multiple) {
         // The file chooser's requests are numbered from 0x80000000 up, apart from the

@@ -1,5 +1,6 @@
 #include "QtAiWebHost.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -44,13 +45,23 @@ protected:
         }
         return QWebEnginePage::acceptNavigationRequest(url, type, isMainFrame);
     }
-    bool javaScriptPrompt(const QUrl &origin, const QString &message, const QString &value, QString *result) override
+    // The page's alert, confirm and prompt show nothing: as desktop dialogs of the helper
+    // they would take the focus from the user's other window, one after another, and a
+    // prompt could pass for the system asking a password. Confirm answers no, prompt
+    // nothing. The engine asks before leaving a page that wants to be kept with its own
+    // text: that one is answered yes, so no page can refuse to be left.
+    void javaScriptAlert(const QUrl &, const QString &) override {}
+    bool javaScriptConfirm(const QUrl &, const QString &message) override
     {
-        if (message == m_host.linkMark()) {
+        return message
+               == QCoreApplication::translate("QWebEnginePage", "Are you sure you want to leave this page? "
+                                                                "Changes that you made may not be saved.");
+    }
+    bool javaScriptPrompt(const QUrl &, const QString &message, const QString &value, QString *) override
+    {
+        if (message == m_host.linkMark())
             m_host.markUserLink(QUrl(value));
-            return false;
-        }
-        return QWebEnginePage::javaScriptPrompt(origin, message, value, result);
+        return false;
     }
     QStringList chooseFiles(FileSelectionMode mode, const QStringList &old, const QStringList &types) override
     {
@@ -178,7 +189,11 @@ QtAiWebHost::QtAiWebHost(const AiWebHostOptions &options)
         m_profile->setHttpUserAgent(options.userAgent);
     QWebEngineSettings *settings = m_profile->settings();
     settings->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, true);
-    settings->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, true);
+    // Windows only at the user's click or key, as the companion takes them: one the
+    // page's script opens by itself is stopped in the engine, which would otherwise make
+    // a page for each before asking, and a page opening them in a loop kept the helper
+    // from answering for as long as it took.
+    settings->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
 
     m_page = std::make_unique<AiWebPage>(m_profile.get(), *this);
     m_channel = std::make_unique<QWebChannel>();
