@@ -561,7 +561,6 @@ TEST_F(EdgeWebEngine, TheLinkMarkIsTheHelpersOwnAndNewWithEachHelper)
     EXPECT_TRUE(marks[0] != marks[1]) << "the same twice: " << qPrintable(marks[0]);
 }
 
-// The window against a page that means harm: its files, its dialogs, its addresses.
 QStringList filesIn(const QString &dir)
 {
     return QDir(dir).entryList(QDir::Files | QDir::Hidden);
