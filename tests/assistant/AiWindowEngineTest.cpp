@@ -447,6 +447,7 @@ TEST_F(EdgeWebEngine, AResultOrMessagePastTheBoundLeavesTheHelperRunning)
         ASSERT_TRUE(QTest::qWaitFor([&] { return clipboard.text() == "next" || !tool->webWindow(); }, 10000));
         ASSERT_TRUE(tool->webWindow());
         clipboard.setText({});
+        QTest::qWait(1100); // a page's copies act once a second
     }
 }
 
