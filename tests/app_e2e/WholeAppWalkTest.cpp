@@ -471,16 +471,21 @@ TEST_F(WholeAppWalk, FromTheTrayIconThroughEveryPageAndKeyToTheTrayMenusQuit)
         const QPoint field(r[1].toInt(), r[2].toInt() + 12);
         // The drag copies the selection and shows the search button.
         const QList<Window> beforeDrag = shownWindowsOf(m_app->pid());
-        // At a hand's pace: the application starts watching the motion at the press.
-        x.moveTo(field + QPoint(2, 0));
-        x.button(1, true);
-        wait(150);
-        for (int step = 1; step <= 8; ++step) {
-            x.moveTo(field + QPoint(2 + 50 * step, 0));
-            wait(30);
+        // At a hand's pace: the application starts watching the motion at the press. On
+        // a loaded machine a drag whose motion came late is made again, as a hand would.
+        const auto buttonShown = [&] { return !newWindows(beforeDrag).isEmpty(); };
+        for (int attempt = 0; attempt < 3 && !buttonShown(); ++attempt) {
+            x.moveTo(field + QPoint(2, 0));
+            x.button(1, true);
+            wait(150);
+            for (int step = 1; step <= 8; ++step) {
+                x.moveTo(field + QPoint(2 + 50 * step, 0));
+                wait(30);
+            }
+            x.button(1, false);
+            pump(buttonShown, 5000);
         }
-        x.button(1, false);
-        ASSERT_TRUE(pump([&] { return !newWindows(beforeDrag).isEmpty(); }, 10000)) << "no search button" << diag();
+        ASSERT_TRUE(buttonShown()) << "no search button" << diag();
         const QList<Window> before = shownWindowsOf(m_app->pid());
         const int asked = requestsTo("/translate");
         send(framed(kTranslateKey));

@@ -10,6 +10,7 @@
 
 #include <QLabel>
 #include <QPainter>
+#include <QPushButton>
 
 #include <gtest/gtest.h>
 
@@ -118,16 +119,20 @@ TEST(LegibleCheck, TextsFollowTheLanguagesDirectionAndWindowsStayLeftToRight)
 
 // Ink stands 3 px clear of the window's sides, of its button's face (a title exactly
 // as wide as its room touches it) and of a bordered view's border (the recharge tiles).
+// The kit's own button keeps its title's ink clear of its sides itself.
 TEST(LegibleCheck, InkStandsClearOfTheWindowTheButtonAndTheBorderAroundIt)
 {
     const QString caption = QStringLiteral("Recharge");
     const qreal advance = QFontMetricsF(qxSystemFont(13)).horizontalAdvance(caption);
     for (const int room : {0, 4, 12}) {
         QWidget window;
-        window.resize(300, 200);
+        window.resize(300, 240);
         // On the window's left side, on a button and in a bordered tile.
         label(&window, caption, 13, QRect(room - 2, 10, int(advance) + 30, 24));
-        filledButton(&window, caption, QRect(10, 50, int(std::ceil(advance)) + 2 * room, 24));
+        auto *push = new QPushButton(caption, &window);
+        push->setFont(qxSystemFont(13));
+        push->setGeometry(10, 50, int(std::ceil(advance)) + 2 * room, 24);
+        filledButton(&window, caption, QRect(10, 180, int(std::ceil(advance)), 24));
         auto *tile = new QXBaseView(&window);
         tile->setLayerBorder(Qt::gray, 1);
         tile->setGeometry(10, 100, int(std::ceil(advance)) + 2 + 2 * room, 40);
@@ -163,6 +168,27 @@ TEST(LegibleCheck, ACaptionAndItsControlShareAVerticalCentre)
         filledButton(&window, {}, QRect(200, 22, 40, 20));
         EXPECT_EQ(count(window, QStringLiteral("off-centre")), std::abs(drop) > 2 ? 1 : 0) << drop;
     }
+}
+
+// The kit's captions in the scripts whose letters stand off their line's middle
+// (Arabic low on its baseline, Thai and Vietnamese with stacked marks), one line or
+// two, at the sizes the pages give them: on the middle of the switch beside them.
+TEST(LegibleCheck, KitCaptionsInEveryScriptShareTheirSwitchsCentre)
+{
+    for (const char *caption : {"تمييز", "معدل الاستطلاع", "แจ้งเตือนแบตเตอรี่ต่ำ", "Dịch ảnh chụp màn hình"})
+        for (const auto &[px, height, wraps] :
+             {std::tuple{13, 20, false}, {16, 27, false}, {20, 34, false}, {14, 48, true}}) {
+            QWidget window;
+            window.resize(360, 80);
+            window.setLayoutDirection(Qt::LeftToRight);
+            QXLabel *l =
+                label(&window, QString::fromUtf8(caption), px, QRect(10, 34 - height / 2, wraps ? 110 : 230, height));
+            l->setWordWrap(wraps);
+            if (QString::fromUtf8(caption).front().script() == QChar::Script_Arabic)
+                l->setLayoutDirection(Qt::RightToLeft);
+            filledButton(&window, {}, QRect(260, 17, 40, 34));
+            EXPECT_EQ(count(window, QStringLiteral("off-centre")), 0) << caption << " " << px << " " << wraps;
+        }
 }
 
 namespace {

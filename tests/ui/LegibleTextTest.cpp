@@ -51,15 +51,33 @@ TEST(LegibleText, KitTextNeverDrawsBelowItsScriptsFloor)
 
 TEST(LegibleText, AButtonTitleKeepsThreePixelsFromEachSide)
 {
-    for (const char *title : {"Hinzufügen", "Добавить", "เพิ่ม"}) {
+    for (const char *title :
+         {"Hinzufügen", "Добавить", "เพิ่ม", "Examinar", "Parcourir", "Transcribir", "Выйти из Quorvex", "شحن الرصيد"}) {
         QXButton button(QString::fromUtf8(title));
-        button.setFont(qxSystemFont(10));
+        button.setFont(qxSystemFont(12));
         button.setTitleColor(Qt::black);
-        // Exactly as wide as the title at its size: it was drawn edge to edge.
-        button.resize(int(QFontMetricsF(button.drawnTitleFont()).horizontalAdvance(button.title())), 25);
-        const QRect ink = inkIn(button, button.rect());
-        EXPECT_GE(ink.left(), 3) << title;
-        EXPECT_LE(ink.right(), button.width() - 1 - 3) << title;
+        button.setLayerBackgroundColor(Qt::transparent);
+        button.setLayerBorder(Qt::transparent, 0);
+        // Exactly as wide as the title at its size (it was drawn edge to edge), and as
+        // wide as a page gives a title to show it whole (its last letter's ink stood
+        // past its advance, into the margin).
+        for (const int width : {int(QFontMetricsF(button.drawnTitleFont()).horizontalAdvance(button.title())),
+                                button.widthShowingWhole(button.title())}) {
+            button.resize(width, 25);
+            QImage image(button.size(), QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::white);
+            button.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+            // The title's ink, less the faintest shade a glyph's edge spills into the next pixel.
+            int left = width, right = 0;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    if (qGray(image.pixel(x, y)) < 200) {
+                        left = std::min(left, x);
+                        right = std::max(right, x + 1);
+                    }
+            EXPECT_GE(left, 3) << title << width;
+            EXPECT_LE(right, width - 3) << title << width;
+        }
     }
 }
 

@@ -360,7 +360,7 @@ std::optional<QRectF> textInkOf(const QWidget *w)
         const QFontMetricsF metrics(face.font);
         const qreal baseline =
             face.titleRect.top() + (face.titleRect.height() - metrics.height()) / 2 + metrics.ascent();
-        return metrics.boundingRect(face.title).translated(face.titleRect.left(), baseline);
+        return metrics.tightBoundingRect(face.title).translated(face.titleRect.left(), baseline);
     }
     if (const auto *label = qobject_cast<const QLabel *>(w); label && (isRich(label) || !label->pixmap().isNull()))
         return std::nullopt;
@@ -381,7 +381,8 @@ std::optional<QRectF> textInkOf(const QWidget *w)
         if (lines[i].trimmed().isEmpty())
             continue;
         const qreal baseline = top + metrics.ascent() + i * metrics.lineSpacing();
-        ink |= metrics.boundingRect(lines[i]).translated(lineLeft(box, metrics.horizontalAdvance(lines[i])), baseline);
+        ink |= metrics.tightBoundingRect(lines[i]).translated(lineLeft(box, metrics.horizontalAdvance(lines[i])),
+                                                              baseline);
     }
     return ink.isEmpty() ? std::nullopt : std::optional<QRectF>(ink);
 }
@@ -439,16 +440,26 @@ void checkEdges(const QWidget *w, const QWidget *window, QList<LayoutFinding> &o
     const auto clearOf = [&](const QWidget *holder, const QRectF &inside, const char *what) {
         const QRectF in = inkSeen.translated(QPointF(w->mapTo(holder, QPoint(0, 0))));
         const qreal before = in.left() - inside.left(), after = inside.right() - in.right();
-        if (qMin(before, after) + kInkSlack >= kEdgeMargin && in.top() + kInkSlack >= inside.top()
-            && in.bottom() - kInkSlack <= inside.bottom())
+        const bool sidesClear = qMin(before, after) + kInkSlack >= kEdgeMargin;
+        if (sidesClear && in.top() + kInkSlack >= inside.top() && in.bottom() - kInkSlack <= inside.bottom())
             return true;
-        out.append({QStringLiteral("edge"), describe(w),
-                    QStringLiteral("%1 of a %2 wide %3 (%4): %5 px from its side")
-                        .arg(span(in))
-                        .arg(inside.width(), 0, 'f', 1)
-                        .arg(QLatin1String(what))
-                        .arg(holder == w ? QStringLiteral("its own face") : describe(holder))
-                        .arg(qMin(before, after), 0, 'f', 1)});
+        const QString where = holder == w ? QStringLiteral("its own face") : describe(holder);
+        if (sidesClear)
+            out.append({QStringLiteral("edge"), describe(w),
+                        QStringLiteral("ink from y %1 to %2 of a %3 high %4 (%5): past its top or bottom")
+                            .arg(in.top(), 0, 'f', 1)
+                            .arg(in.bottom(), 0, 'f', 1)
+                            .arg(inside.height(), 0, 'f', 1)
+                            .arg(QLatin1String(what))
+                            .arg(where)});
+        else
+            out.append({QStringLiteral("edge"), describe(w),
+                        QStringLiteral("%1 of a %2 wide %3 (%4): %5 px from its side")
+                            .arg(span(in))
+                            .arg(inside.width(), 0, 'f', 1)
+                            .arg(QLatin1String(what))
+                            .arg(where)
+                            .arg(qMin(before, after), 0, 'f', 1)});
         return false;
     };
     if (!clearOf(window, QRectF(window->rect()), "window"))

@@ -271,9 +271,13 @@ void AboutMouseView::resizeEvent(QResizeEvent *event)
 void AboutMouseView::layoutSubviews()
 {
     const int w = width();
-    m_titleLabel->setGeometry(0, 0, w, 27);
-    m_versionLabel->setGeometry(0, 27 + 30, w, 17);
-    m_tipLabel->setGeometry(0, 57 + 17 + 30, w, 27);
+    // The row reaches the window's side; a line read from the right (Arabic) ends
+    // short of it as a line read from the left starts at the page's margin.
+    constexpr int kTextEnd = 10;
+    const int textWidth = std::max(0, w - kTextEnd);
+    m_titleLabel->setGeometry(0, 0, textWidth, 27);
+    m_versionLabel->setGeometry(0, 27 + 30, textWidth, 17);
+    m_tipLabel->setGeometry(0, 57 + 17 + 30, textWidth, 27);
     const int textTop = 104 + 27 + 10;
     const int textHeight = int(std::ceil(m_instructionTextView->textH())) + 10;
     m_instructionTextView->setGeometry(0, textTop, std::max(0, w - 100), textHeight);
@@ -290,8 +294,8 @@ void AboutMouseView::layoutSubviews()
     const int barLeft = m_updateDongleBtn->geometry().right() + 1 + 10;
     m_custompro->setGeometry(barLeft, buttonTop, std::max(0, w - 60 - barLeft), 30);
     m_custompro->setPresent(m_progress); // the filled part follows the bar's width
-    m_progressLabel->setGeometry(m_custompro->geometry().right() + 6, buttonTop, 55, 30);
-    m_updateTipLabel->setGeometry(0, buttonTop + 35, w, 20);
+    m_progressLabel->setGeometry(m_custompro->geometry().right() + 6, buttonTop, 55 - kTextEnd, 30);
+    m_updateTipLabel->setGeometry(0, buttonTop + 35, textWidth, 20);
 }
 
 void AboutMouseView::dragEnterEvent(QDragEnterEvent *event)

@@ -140,7 +140,7 @@ QSize QXButton::sizeHint() const
 QSizeF QXButton::drawnImageSize() const
 {
     if (m_image.isNull())
-        return {};
+        return QSizeF(0, 0); // not QSizeF(), whose -1 would widen the title's room
     const QSizeF imageSize = m_image.deviceIndependentSize();
     // Scaled down proportionally to fit, never up.
     const qreal scale = qMin(qreal(1), qMin(width() / imageSize.width(), height() / imageSize.height()));
@@ -155,16 +155,41 @@ qreal QXButton::titleRoom() const
     return width() - 2 * kTitleMargin - drawnImageSize().width() - gap;
 }
 
+namespace {
+
+// The span a title takes from its pen position: its advance and its ink together. A
+// glyph's ink may stand past its advance (an "r" or "f" at the end, a slanted capital),
+// and it is the ink that must keep clear of the button's sides.
+struct TitleSpan {
+    qreal start = 0;
+    qreal end = 0;
+    qreal width() const { return end - start; }
+};
+
+TitleSpan titleSpan(const QFontMetricsF &metrics, const QString &title)
+{
+    if (title.isEmpty())
+        return {};
+    const QRectF ink = metrics.boundingRect(title);
+    return {qMin(qreal(0), ink.left()), qMax(metrics.horizontalAdvance(title), ink.right())};
+}
+
+} // namespace
+
 QFont QXButton::drawnTitleFont() const
 {
-    return textfit::fitted(font(), text(), titleRoom());
+    // The room the advance may take is what the ink leaves of the title's room.
+    const QFont readable = textfit::readable(font(), text());
+    const QFontMetricsF metrics(readable);
+    const qreal overhang = titleSpan(metrics, text()).width() - metrics.horizontalAdvance(text());
+    return textfit::fitted(font(), text(), titleRoom() - overhang);
 }
 
 int QXButton::widthShowingWhole(const QString &title, int padding) const
 {
     if (!title.isEmpty())
         padding = std::max(padding, kTitleMargin);
-    qreal w = title.isEmpty() ? 0 : QFontMetricsF(textfit::readable(font(), title)).horizontalAdvance(title);
+    qreal w = titleSpan(QFontMetricsF(textfit::readable(font(), title)), title).width();
     if (!m_image.isNull()) {
         // The picture keeps its size at this height whatever the width.
         const QSizeF imageSize = m_image.deviceIndependentSize();
@@ -181,23 +206,26 @@ QXButton::Face QXButton::face() const
     f.font = drawnTitleFont();
     const QFontMetricsF metrics(f.font);
     f.title = text();
-    if (!f.title.isEmpty() && metrics.horizontalAdvance(f.title) > titleRoom())
-        f.title = metrics.elidedText(f.title, Qt::ElideRight, qMax(qreal(0), titleRoom()));
+    if (!f.title.isEmpty() && titleSpan(metrics, f.title).width() > titleRoom()) {
+        const qreal overhang = titleSpan(metrics, f.title).width() - metrics.horizontalAdvance(f.title);
+        f.title = metrics.elidedText(f.title, Qt::ElideRight, qMax(qreal(0), titleRoom() - overhang));
+    }
+    const TitleSpan span = titleSpan(metrics, f.title);
     const qreal textWidth = f.title.isEmpty() ? 0 : metrics.horizontalAdvance(f.title);
     const qreal gap = (!m_image.isNull() && !f.title.isEmpty()) ? kImageSpacing : 0;
     // The picture leads the title: at its left, or at its right in a right-to-left
-    // button, as a radio's circle leads its caption. Centred together, the title never
-    // nearer a side than its margin.
-    qreal left = (width() - imageSize.width() - gap - textWidth) / 2;
+    // button, as a radio's circle leads its caption. Centred together, the title's ink
+    // never nearer a side than its margin.
+    qreal left = (width() - imageSize.width() - gap - span.width()) / 2;
     if (!f.title.isEmpty())
         left = std::max(left, qreal(kTitleMargin));
     const bool rightToLeft = layoutDirection() == Qt::RightToLeft;
-    const qreal x = rightToLeft || m_image.isNull() ? left : left + imageSize.width() + gap;
+    const qreal x = (rightToLeft || m_image.isNull() ? left : left + imageSize.width() + gap) - span.start;
     if (!f.title.isEmpty())
         f.titleRect = QRectF(x, 0, textWidth + 1, height());
     if (!m_image.isNull())
-        f.imageRect = QRectF(QPointF(rightToLeft ? left + textWidth + gap : left, (height() - imageSize.height()) / 2),
-                             imageSize);
+        f.imageRect = QRectF(
+            QPointF(rightToLeft ? left + span.width() + gap : left, (height() - imageSize.height()) / 2), imageSize);
     return f;
 }
 

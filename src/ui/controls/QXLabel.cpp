@@ -4,15 +4,68 @@
 #include "drawing/TextDirection.h"
 #include "drawing/TextFit.h"
 
+#include <QImage>
 #include <QPainter>
 #include <QTextDocument>
 
 #include <algorithm>
 #include <cmath>
+#include <numeric>
+#include <optional>
 
 namespace {
 // The horizontal padding of a text cell: text never touches the edges.
 constexpr qreal kTextPadding = 2;
+
+// Arabic letters stand on their baseline in the lower part of the line their fallback
+// font lays out; Thai, and Vietnamese in its letters with a mark below (ị, ụ) or two
+// above (ả, ấ), stack marks over and under the letters: centred by the line, each is
+// read off the middle of a control beside it.
+bool drawnOffItsLine(const QString &text)
+{
+    return std::any_of(text.begin(), text.end(), [](QChar ch) {
+        constexpr char16_t kStackedMarksFirst = 0x1EA0, kStackedMarksLast = 0x1EF9;
+        return ch.script() == QChar::Script_Arabic || ch.script() == QChar::Script_Thai
+               || (ch.unicode() >= kStackedMarksFirst && ch.unicode() <= kStackedMarksLast);
+    });
+}
+
+// The middle of the letters of `text` drawn with `flags` from the top of a `box`
+// (pixels from its top), as a reader finds it: the rows a lone dot, tone mark or tail
+// crosses (less than a tenth of the fullest row's ink) left out above and below. None
+// for a text with no ink.
+std::optional<qreal> lettersMiddle(const QFont &font, const QString &text, int flags, const QSizeF &box)
+{
+    // Room above and below: a fallback line may stand taller than the box.
+    const qreal margin = box.height();
+    // Hinted to the pixel rows as a screen at scale 1 shows them, whatever this
+    // screen's scale (which decides whether glyphs are hinted): the same middle at
+    // every scale.
+    QFont outlines = font;
+    outlines.setHintingPreference(QFont::PreferVerticalHinting);
+    const QSize pixels = QSizeF(box.width(), box.height() + 2 * margin).toSize().expandedTo(QSize(1, 1));
+    QImage image(pixels, QImage::Format_Alpha8);
+    image.fill(0);
+    QPainter painter(&image);
+    painter.setFont(outlines);
+    painter.setPen(Qt::black);
+    painter.drawText(QRectF(QPointF(0, margin), box), flags, text);
+    painter.end();
+    QList<qint64> rows(image.height(), 0);
+    for (int y = 0; y < image.height(); ++y) {
+        const uchar *line = image.constScanLine(y);
+        rows[y] = std::accumulate(line, line + image.width(), qint64(0));
+    }
+    const qint64 fullest = *std::max_element(rows.begin(), rows.end());
+    if (fullest == 0)
+        return std::nullopt;
+    qsizetype first = 0, last = rows.size() - 1;
+    while (rows[first] * 10 < fullest)
+        ++first;
+    while (rows[last] * 10 < fullest)
+        --last;
+    return (first + last + 1) / 2.0 - margin;
+}
 } // namespace
 
 QXLabel::QXLabel(QWidget *parent) : QXLabel(QString(), parent) {}
@@ -54,14 +107,43 @@ void QXLabel::setElideMode(Qt::TextElideMode mode)
 QRectF QXLabel::textRect() const
 {
     const QRectF inner = QRectF(contentsRect()).adjusted(kTextPadding, 0, -kTextPadding, 0);
-    if (!wordWrap())
-        return QXBaseTextFieldCell::adjustedFrameToVerticallyCenterText(inner, drawnFont(), text());
-    // Wrapped: the lines together are centred.
-    const qreal h = QFontMetricsF(drawnFont())
-                        .boundingRect(inner, int(alignment() & Qt::AlignHorizontal_Mask) | Qt::TextWordWrap, text())
-                        .height();
-    const qreal d = std::max<qreal>(0, (inner.height() - h) / 2);
-    return inner.adjusted(0, d, 0, -d);
+    QRectF rect;
+    if (!wordWrap()) {
+        rect = QXBaseTextFieldCell::adjustedFrameToVerticallyCenterText(inner, drawnFont(), text());
+    } else {
+        // Wrapped: the lines together are centred.
+        const qreal h = QFontMetricsF(drawnFont())
+                            .boundingRect(inner, int(alignment() & Qt::AlignHorizontal_Mask) | Qt::TextWordWrap, text())
+                            .height();
+        const qreal d = std::max<qreal>(0, (inner.height() - h) / 2);
+        rect = inner.adjusted(0, d, 0, -d);
+    }
+    if (!drawnOffItsLine(text()))
+        return rect;
+    // The letters' middle on the label's middle, where a control beside it has its own.
+    // Moved by whole pixels, so that a screen at scale 2 shows the line where scale 1
+    // has it.
+    const QFont font = drawnFont();
+    const int flags = textdirection::drawTextFlags(layoutDirection(), text(), drawFlags());
+    if (m_lettersCache.text != text() || m_lettersCache.font != font || m_lettersCache.size != rect.size()
+        || m_lettersCache.flags != flags) {
+        m_lettersCache = {text(), font, rect.size(), flags, lettersMiddle(font, text(), flags, rect.size())};
+    }
+    if (!m_lettersCache.middle)
+        return rect;
+    // Never more than a quarter line.
+    const qreal limit = QFontMetricsF(font).height() / 4;
+    const qreal shift =
+        std::clamp(qreal(std::round(inner.center().y() - rect.top() - *m_lettersCache.middle)), -limit, limit);
+    return rect.translated(0, shift);
+}
+
+int QXLabel::drawFlags() const
+{
+    int flags = int(alignment() & Qt::AlignHorizontal_Mask) | Qt::AlignTop | Qt::TextDontClip;
+    if (wordWrap())
+        flags |= Qt::TextWordWrap;
+    return flags;
 }
 
 int QXLabel::wrappedHeight(int labelWidth) const
@@ -137,9 +219,7 @@ void QXLabel::paintEvent(QPaintEvent *event)
             QLabel::paintEvent(event);
         return;
     }
-    int flags = int(alignment() & Qt::AlignHorizontal_Mask) | Qt::AlignTop | Qt::TextDontClip;
-    if (wordWrap())
-        flags |= Qt::TextWordWrap;
+    const int flags = drawFlags();
     painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
     // A line longer than the label (a longer translation) is drawn smaller; past the
     // smallest size it is cut with "…" and the whole text becomes the tool tip.

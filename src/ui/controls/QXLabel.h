@@ -2,6 +2,8 @@
 
 #include <QLabel>
 
+#include <optional>
+
 // A label that never takes a click (presses reach whatever lies under it), with its
 // text centred vertically the way the input fields centre theirs.
 class QXLabel : public QLabel {
@@ -46,4 +48,17 @@ private:
     bool m_autoToolTip = false; // the tool tip is the text a cut drew short
 
     qreal textRoom() const;
+    // The alignment and wrapping the text is drawn with.
+    int drawFlags() const;
+
+    // Where the letters of a text drawn off its line's middle have theirs, kept while
+    // the text, its font and its box stay.
+    struct LettersMiddle {
+        QString text;
+        QFont font;
+        QSizeF size;
+        int flags = 0;
+        std::optional<qreal> middle;
+    };
+    mutable LettersMiddle m_lettersCache;
 };
