@@ -472,18 +472,19 @@ TEST_F(WholeAppWalk, FromTheTrayIconThroughEveryPageAndKeyToTheTrayMenusQuit)
         // The drag copies the selection and shows the search button.
         const QList<Window> beforeDrag = shownWindowsOf(m_app->pid());
         // At a hand's pace: the application starts watching the motion at the press. On
-        // a loaded machine a drag whose motion came late is made again, as a hand would.
+        // a loaded machine a drag whose motion came before the watch is made again,
+        // slower each time, as a hand would.
         const auto buttonShown = [&] { return !newWindows(beforeDrag).isEmpty(); };
         for (int attempt = 0; attempt < 3 && !buttonShown(); ++attempt) {
             x.moveTo(field + QPoint(2, 0));
             x.button(1, true);
-            wait(150);
+            wait(150 << attempt);
             for (int step = 1; step <= 8; ++step) {
                 x.moveTo(field + QPoint(2 + 50 * step, 0));
-                wait(30);
+                wait(30 << attempt);
             }
             x.button(1, false);
-            pump(buttonShown, 5000);
+            pump(buttonShown, 8000);
         }
         ASSERT_TRUE(buttonShown()) << "no search button" << diag();
         const QList<Window> before = shownWindowsOf(m_app->pid());
