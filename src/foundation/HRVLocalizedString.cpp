@@ -114,25 +114,26 @@ QString HRVLocalizedString::hrvAppLocalizedString(const QString &key)
 
 QString HRVLocalizedString::localizedString(const QString &key, quint64 uiLanguageIndex)
 {
-    if (uiLanguageIndex < kFolders.size())
-        return lookUp(folderForIndex(uiLanguageIndex), key);
-    return lookUp(folderForLocaleNames(QLocale().uiLanguages()), key);
+    return lookUp(folderForChoice(uiLanguageIndex), key);
 }
 
 QString HRVLocalizedString::folderInUse()
 {
     const QXLanguageManager *languages = InstalledInstance<QXLanguageManager>::installed();
-    QString folder;
-    if (languages) {
-        const quint64 index = languages->uiLanguageIndex();
-        folder = index < kFolders.size() ? folderForIndex(index) : folderForLocaleNames(QLocale().uiLanguages());
-    }
+    const QString folder = languages ? folderForChoice(languages->uiLanguageIndex()) : QString();
     return folder.isEmpty() ? QStringLiteral("zh-Hans") : folder;
 }
 
 QString HRVLocalizedString::folderForIndex(quint64 uiLanguageIndex)
 {
     return uiLanguageIndex < kFolders.size() ? QString::fromLatin1(kFolders[uiLanguageIndex]) : QString();
+}
+
+QString HRVLocalizedString::folderForChoice(quint64 uiLanguageIndex)
+{
+    if (uiLanguageIndex < kFolders.size())
+        return folderForIndex(uiLanguageIndex);
+    return folderForLocaleNames(QLocale().uiLanguages());
 }
 
 QString HRVLocalizedString::folderForLocaleNames(const QStringList &uiLanguages)

@@ -28,6 +28,9 @@ public:
 
     // Folder name of the table for an index ("zh-Hans", "en", ...); empty beyond 17.
     static QString folderForIndex(quint64 uiLanguageIndex);
+    // The folder an index reads: its own for 0-17, else the session's language
+    // (folderForLocaleNames); empty when the session's language has no table.
+    static QString folderForChoice(quint64 uiLanguageIndex);
     // The first of the session's preferred languages ("en-US", "zh-Hant-TW", ...) that
     // has a table; empty when none has.
     static QString folderForLocaleNames(const QStringList &uiLanguages);

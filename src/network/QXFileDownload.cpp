@@ -64,19 +64,30 @@ void QXFileDownload::begin(QNetworkAccessManager *network)
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     m_reply = network->get(request);
     connect(m_reply, &QNetworkReply::readyRead, this, &QXFileDownload::writeAvailable);
-    connect(m_reply, &QNetworkReply::downloadProgress, this, &QXFileDownload::armIdleTimeout);
+    connect(m_reply, &QNetworkReply::downloadProgress, this, &QXFileDownload::noteProgress);
     connect(m_reply, &QNetworkReply::finished, this, &QXFileDownload::onFinished);
-    armIdleTimeout();
+    m_lastProgressMs = Scheduler::instance().clock().monotonicMs();
+    armIdleTimeout(kIdleTimeoutMs);
 }
 
-void QXFileDownload::armIdleTimeout()
+void QXFileDownload::noteProgress()
 {
-    Scheduler &scheduler = Scheduler::instance();
-    cancelTimer(scheduler, m_idleTimer);
-    m_idleTimer = scheduler.singleShot(
-        kIdleTimeoutMs,
+    // Progress comes once per network read: only note the time here, the one idle
+    // timer looks at it when it falls due.
+    m_lastProgressMs = Scheduler::instance().clock().monotonicMs();
+}
+
+void QXFileDownload::armIdleTimeout(int delayMs)
+{
+    m_idleTimer = Scheduler::instance().singleShot(
+        delayMs,
         [this] {
             m_idleTimer = Scheduler::kNoTimer;
+            const qint64 idleMs = Scheduler::instance().clock().monotonicMs() - m_lastProgressMs;
+            if (idleMs < kIdleTimeoutMs) {
+                armIdleTimeout(int(kIdleTimeoutMs - idleMs));
+                return;
+            }
             m_timedOut = true;
             if (m_reply)
                 m_reply->abort(); // finished() follows and reports the time-out

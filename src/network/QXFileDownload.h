@@ -49,7 +49,8 @@ public:
 private:
     QXFileDownload(const QUrl &url, const QString &folder, NameFor nameFor, Done done);
     void begin(QNetworkAccessManager *network);
-    void armIdleTimeout();
+    void noteProgress();
+    void armIdleTimeout(int delayMs);
     void writeAvailable();
     void onFinished();
     void finish(QXDownloadResult result);
@@ -65,5 +66,6 @@ private:
     bool m_writeFailed = false;
     bool m_timedOut = false;
     Scheduler::TimerId m_idleTimer = Scheduler::kNoTimer;
+    qint64 m_lastProgressMs = 0; // monotonic time of the last read (or of the request)
     bool m_finished = false;
 };

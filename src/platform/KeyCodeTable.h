@@ -26,6 +26,8 @@ constexpr int kMacKeyV = 9;
 constexpr int kMacKeyF1 = 122;
 constexpr int kMacKeyF2 = 120;
 constexpr int kMacKeyF3 = 99;
+// Escape, which the overlays and popovers close on.
+constexpr int kMacKeyEscape = 53;
 
 // Marks the keypad rows of the Qt key column.
 constexpr int kKeypad = Qt::KeypadModifier;

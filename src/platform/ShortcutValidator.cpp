@@ -14,7 +14,6 @@ constexpr std::array<int, 20> kFunctionKeys = {keys::kMacKeyF1, keys::kMacKeyF2,
                                                118, 96, 97, 98, 100, 101, 109, 103, 111, 105, 107, 113, 106, 64, 79, 80, 90};
 // clang-format on
 constexpr int kMacSpace = 49;
-constexpr int kMacEscape = 53;
 } // namespace
 
 bool isShortcutValid(const Shortcut &shortcut, bool allowAnyShortcutWithOptionModifier)
@@ -25,7 +24,8 @@ bool isShortcutValid(const Shortcut &shortcut, bool allowAnyShortcutWithOptionMo
     if (flags & (keys::kFlagControl | keys::kFlagCommand))
         return true;
     if (flags & keys::kFlagAlternate)
-        return shortcut.keyCode == kMacSpace || shortcut.keyCode == kMacEscape || allowAnyShortcutWithOptionModifier;
+        return shortcut.keyCode == kMacSpace || shortcut.keyCode == keys::kMacKeyEscape
+               || allowAnyShortcutWithOptionModifier;
     return false;
 }
 

@@ -3,6 +3,7 @@
 // wherever the language's order and its wrapping put them.
 #include "PageWorld.h"
 #include "RegisterView.h"
+#include "ScopedEnv.h"
 #include "controls/QXButton.h"
 #include "desktop/QtOwnTexts.h"
 #include "drawing/TextFit.h"
@@ -71,7 +72,7 @@ TEST(LegibleConsentLine, WholeAndReadableInEveryLanguage)
 
 TEST(LegibleConsentLine, EachAgreementsWordsOpenItsOwnPage)
 {
-    qputenv("QX_WEB_BASE", "http://site.test");
+    const ScopedEnv webBase("QX_WEB_BASE", "http://site.test");
     // Arabic (right to left), Turkish (both names in the line's first half), Thai and
     // Arabic wrapped (a name over two lines).
     for (const auto &[language, width] : {std::pair{6, 800}, {13, 800}, {14, 560}, {6, 480}}) {
@@ -103,5 +104,4 @@ TEST(LegibleConsentLine, EachAgreementsWordsOpenItsOwnPage)
         const QPoint p = drawnAt(*f.form, int(plain));
         EXPECT_TRUE(f.form->childAt(p) != f.form->privacyBtn() && f.form->childAt(p) != f.form->agreementBtn());
     }
-    qunsetenv("QX_WEB_BASE");
 }

@@ -1,6 +1,7 @@
 // The login forms in longer and right-to-left languages: placeholders whole and clear of
 // the button ending their row, that button on the row's underline, the links at the
 // form's size.
+#include "DarkInk.h"
 #include "LoginView.h"
 #include "ManualScheduler.h"
 #include "PageWorld.h"
@@ -52,12 +53,7 @@ TEST(LegibleLogin, AnArabicPlaceholderKeepsClearOfTheButtonEndingItsField)
         field->setPalette(palette);
         view.rightBtn()->hide(); // only the placeholder's ink counts
         qxFillBackground(&view, Qt::white);
-        const QImage image = view.grab().toImage();
-        int right = -1;
-        for (int y = 0; y < field->height(); ++y)
-            for (int x = 0; x < view.width(); ++x)
-                if (qGray(image.pixel(x, y)) < 128)
-                    right = std::max(right, x);
+        const int right = darkInk(view.grab().toImage(), QRect(0, 0, view.width(), field->height()), 128).right();
         EXPECT_GE(right, 0) << type;
         EXPECT_LE(right, view.rightBtn()->x() - 5) << type;
     }

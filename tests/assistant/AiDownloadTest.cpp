@@ -4,6 +4,7 @@
 #include "KeyValueStore.h"
 #include "PZLog.h"
 #include "RecordingAlertPresenter.h"
+#include "ScopedEnv.h"
 #include "ScriptedFilePicker.h"
 #include "TempDataRoot.h"
 #include "aiweb/AiDownloadFlow.h"
@@ -250,8 +251,12 @@ TEST_F(GuardSaveFlow, TheSaveDialogGoesUnansweredWithThePagesWindow)
 {
     auto window = std::make_unique<QWidget>();
     DialogFilePicker picker(nullptr);
-    flow = std::make_unique<AiDownloadFlow>(
-        AiDownloadFlow::Deps{&tips, &picker, &alerts, root.path(), temp.path(), {}, window.get()});
+    flow = std::make_unique<AiDownloadFlow>(AiDownloadFlow::Deps{.tips = &tips,
+                                                                 .files = &picker,
+                                                                 .alerts = &alerts,
+                                                                 .documentsDir = root.path(),
+                                                                 .tempDir = temp.path(),
+                                                                 .dialogParent = window.get()});
     const QString path = flow->destination({1, QUrl("https://x.example/f"), "image/png", "p.png", false});
     flow->changed({1, platform::IAiWebHost::DownloadUpdate::State::Finished, 1, 1, path, {}});
     ASSERT_TRUE(qobject_cast<QFileDialog *>(QApplication::activeModalWidget()));
@@ -266,7 +271,8 @@ using GuardLinkFolder = Ast4SaveFlow;
 TEST_F(GuardLinkFolder, LinkDownloadsWaitInAFolderOfTheUsersAlone)
 {
     const auto flowIn = [&](const QString &dir) {
-        flow = std::make_unique<AiDownloadFlow>(AiDownloadFlow::Deps{&tips, &files, &alerts, root.path(), dir, {}});
+        flow = std::make_unique<AiDownloadFlow>(AiDownloadFlow::Deps{
+            .tips = &tips, .files = &files, .alerts = &alerts, .documentsDir = root.path(), .tempDir = dir});
     };
     const QString links = temp.path() + "/links", others = temp.path() + "/others", link = temp.path() + "/link";
     flowIn(links);
@@ -335,12 +341,12 @@ TEST_F(EdgeAiSave, WithNoFolderGivenTheDialogStartsInTheDesktopsDownloads)
 {
     QTemporaryDir config;
     write(config.filePath("user-dirs.dirs"), "XDG_DOWNLOAD_DIR=\"" + QFile::encodeName(downloads.path()) + "\"\n");
-    const QByteArray before = qgetenv("XDG_CONFIG_HOME");
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
-    deps.downloadsDir.clear();
-    flow = std::make_unique<AiDownloadFlow>(deps);
-    finish(1, "r.docx", false, "one");
-    qputenv("XDG_CONFIG_HOME", before);
+    {
+        const ScopedEnv configHome("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
+        deps.downloadsDir.clear();
+        flow = std::make_unique<AiDownloadFlow>(deps);
+        finish(1, "r.docx", false, "one");
+    }
     EXPECT_EQ(files.asked.back().request.directory, downloads.path());
 }
 

@@ -8,6 +8,7 @@
 #include "NotificationNames.h"
 #include "PZLog.h"
 #include "QXLanguageManager.h"
+#include "ScopedEnv.h"
 #include "ScopedUserInfoData.h"
 #include "StaleTexts.h"
 #include "TempDataRoot.h"
@@ -230,10 +231,9 @@ TEST_F(EdgeAiWindow, ALinksDownloadWaitsInAFolderOfTheUsersByDefault)
 {
     TempDataRoot root;
     QTemporaryDir runtime;
-    const QByteArray before = qgetenv("XDG_RUNTIME_DIR");
     for (const QString &folder : {runtime.path(), QString()}) {
         SCOPED_TRACE(folder.isEmpty() ? "no runtime folder" : "a runtime folder");
-        qputenv("XDG_RUNTIME_DIR", folder.toLocal8Bit());
+        const ScopedEnv runtimeDir("XDG_RUNTIME_DIR", folder.toLocal8Bit());
         FakeAiWebHost *host = nullptr;
         QXAIWebWindowController::Deps deps;
         deps.state = &state.state();
@@ -247,10 +247,6 @@ TEST_F(EdgeAiWindow, ALinksDownloadWaitsInAFolderOfTheUsersByDefault)
             host->callbacks.downloadDestination({1, QUrl("https://x.example/f"), "image/png", "p.png", true});
         EXPECT_TRUE(path.startsWith((folder.isEmpty() ? DataPaths::cacheRoot() : folder) + '/')) << qPrintable(path);
     }
-    if (before.isNull())
-        qunsetenv("XDG_RUNTIME_DIR");
-    else
-        qputenv("XDG_RUNTIME_DIR", before);
 }
 
 // A page at it in a loop: what reaches the day's log, and how often its messages act.

@@ -8,6 +8,7 @@
 #include "PageWorld.h"
 #include "PrivateOpenbox.h"
 #include "RecordingAlertPresenter.h"
+#include "ScopedEnv.h"
 #include "ScopedUserInfoData.h"
 #include "ScriptedFilePicker.h"
 #include "X11Desk.h"
@@ -82,15 +83,10 @@ protected:
             if (r.path.startsWith("/dl/"))
                 return HttpScriptedReply::withContentType("application/octet-stream", "page's");
             if (r.path == "/running")
-                return HttpScriptedReply{HttpScriptedReply::Kind::RawThenHold,
-                                         200,
-                                         {},
-                                         {},
-                                         {},
-                                         "HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\n"
-                                         "Content-Disposition: attachment; filename=\"big.bin\"\r\n"
-                                         "Content-Length: 104857600\r\n\r\n"
-                                             + QByteArray(256 * 1024, 'b')};
+                return HttpScriptedReply::rawThenHold("HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\n"
+                                                      "Content-Disposition: attachment; filename=\"big.bin\"\r\n"
+                                                      "Content-Length: 104857600\r\n\r\n"
+                                                      + QByteArray(256 * 1024, 'b'));
             return HttpScriptedReply::withContentType("text/html", kPage);
         });
         state->setProductCode(QStringLiteral("100"));
@@ -550,9 +546,11 @@ TEST_F(EdgeWebEngine, TheLinkMarkIsTheHelpersOwnAndNewWithEachHelper)
         ASSERT_TRUE(free.listen(QHostAddress::LocalHost));
         const quint16 port = free.serverPort();
         free.close();
-        qputenv("QTWEBENGINE_REMOTE_DEBUGGING", QByteArray("127.0.0.1:") + QByteArray::number(port));
-        showPage();
-        qunsetenv("QTWEBENGINE_REMOTE_DEBUGGING");
+        {
+            const ScopedEnv debugging("QTWEBENGINE_REMOTE_DEBUGGING",
+                                      QByteArray("127.0.0.1:") + QByteArray::number(port));
+            showPage();
+        }
         const QStringList found = promptingScriptsOfOwnWorlds(port);
         ASSERT_EQ(found.size(), 1);
         marks << found;

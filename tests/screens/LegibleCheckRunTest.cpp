@@ -1,9 +1,10 @@
 // The layout check as `make test` runs it, on scenes whose findings are known: tables
 // that say the same in every language, a scene that once drew otherwise each time, the
 // full-screen scenes at scale 2.
+#include "ScreensToolRun.h"
+
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -16,17 +17,10 @@ struct CheckRun {
 
 CheckRun check(const QStringList &args, const QString &scale = QStringLiteral("1"))
 {
-    QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_SCALE_FACTOR"), scale);
-    p.setProcessEnvironment(env);
-    p.start(QStringLiteral(QX_SCREENS_EXE), QStringList{QStringLiteral("--check")} + args);
-    if (!p.waitForFinished(120000)) {
-        p.kill();
-        p.waitForFinished();
-        return {};
-    }
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput())};
+    const ToolRun run = runScreensTool(QStringList{QStringLiteral("--check")} + args, env, 120000);
+    return {run.exitCode, QString::fromUtf8(run.out)};
 }
 
 // Every interface language's table with the simplified Chinese texts: only Qt's own

@@ -1,5 +1,6 @@
 // The layout check's rules on what a reader meets, each on a window made for it, and
 // its comparisons of pictures.
+#include "FindingsOf.h"
 #include "LayoutCheck.h"
 #include "PictureCheck.h"
 #include "controls/QXButton.h"
@@ -15,13 +16,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-qsizetype count(QWidget &window, const QString &kind, Qt::LayoutDirection direction = Qt::LeftToRight)
-{
-    window.show();
-    const QList<LayoutFinding> all = inspectLayout(&window, direction);
-    return std::count_if(all.begin(), all.end(), [&](const LayoutFinding &f) { return f.kind == kind; });
-}
-
 QXLabel *label(QWidget *parent, const QString &text, qreal px, const QRect &at)
 {
     auto *l = new QXLabel(text, parent);

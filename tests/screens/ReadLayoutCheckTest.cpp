@@ -1,4 +1,5 @@
 // The layout check's rules, each on a window made for it.
+#include "FindingsOf.h"
 #include "LayoutCheck.h"
 #include "controls/QXButton.h"
 #include "controls/QXLabel.h"
@@ -11,15 +12,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-// The findings of a kind on the window, shown.
-QList<LayoutFinding> found(QWidget &window, const QString &kind)
-{
-    window.show();
-    QList<LayoutFinding> out = inspectLayout(&window);
-    out.removeIf([&](const LayoutFinding &f) { return f.kind != kind; });
-    return out;
-}
-
 const QString kCaption = QStringLiteral("Audio transcription");
 } // namespace
 

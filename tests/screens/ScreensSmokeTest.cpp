@@ -1,38 +1,25 @@
 // Every scene the screens tool lists renders a picture with something on it.
+#include "ScreensToolRun.h"
+
 #include <QImage>
-#include <QProcess>
 #include <QSet>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 namespace {
-struct ToolRun {
-    int exitCode = -1;
-    QByteArray out, err;
-};
-
 // Scenes that show another program's window inside one of ours (the AI window holds
 // its helper's page): they need an X server and are drawn there, in their own run.
 const QStringList kSceneOnX11{QStringLiteral("ai-window")};
 
 ToolRun runTool(const QStringList &args, const QString &scale = {})
 {
-    QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     if (!scale.isEmpty())
         env.insert(QStringLiteral("QT_SCALE_FACTOR"), scale);
     if (args.isEmpty() || !kSceneOnX11.contains(args.first()))
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    p.setProcessEnvironment(env);
-    p.start(QStringLiteral(QX_SCREENS_EXE), args);
-    if (!p.waitForFinished(60000)) {
-        p.kill();
-        p.waitForFinished();
-        return {-1, {}, "timed out"};
-    }
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardOutput(),
-            p.readAllStandardError()};
+    return runScreensTool(args, env, 60000);
 }
 
 int colourCount(const QImage &image, int atMost)

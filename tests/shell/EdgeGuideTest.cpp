@@ -40,6 +40,16 @@ TEST(EdgeGuide, TheDesktopIsWatchedOnlyWhileThePopoverShows)
     EXPECT_FALSE(window.dismissal.handler);
 }
 
+TEST(EdgeGuide, APopoverTheWindowManagerClosesStopsTheWatch)
+{
+    ShellWorld w;
+    w.build(false);
+    w.item.click();
+    ASSERT_TRUE(guideShown(w) && w.dismissal.handler);
+    w.status->popover()->close(); // as a close request from the window manager ends it
+    EXPECT_FALSE(w.status->isShow() || w.dismissal.handler);
+}
+
 TEST(EdgeGuide, TheItemsClickAfterItsOwnPressClosedTheGuideLeavesItClosed)
 {
     const QPoint item(1240, 12);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FakeDesktop.h"
 #include "FakeNeighbours.h"
 #include "FakeStatusItem.h"
 #include "FrameDecoder.h"
@@ -14,13 +15,6 @@
 
 #include <QWidget>
 
-// What closes the guide popover from outside, as a test says.
-struct ScriptedDismissal : platform::IPopoverDismissal {
-    Handler handler; // while watching
-    void start(Handler h) override { handler = std::move(h); }
-    void stop() override { handler = {}; }
-};
-
 // The status item over a fake tray (or a given one), the real command facade on a
 // recording HID device (a pointer receiver's family), recording voice and AI-window
 // fakes, a stand-in main window and virtual time.
@@ -34,7 +28,7 @@ struct ShellWorld {
     FakeAppShell shell;
     QWidget mainWindow;
     FakeStatusItem item;
-    ScriptedDismissal dismissal;
+    ScriptedPopoverDismissal dismissal;
     RecordingHidSink hid;
     QXHidCommandManager hidMgr;
     QXBLEMouseCommandManager bleMgr;

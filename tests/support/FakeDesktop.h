@@ -187,6 +187,13 @@ public:
     void reveal(const QString &path) override { revealed << path; }
 };
 
+// What closes a popover from outside, as a test says: it calls the handler itself.
+struct ScriptedPopoverDismissal : platform::IPopoverDismissal {
+    Handler handler; // while watching
+    void start(Handler h) override { handler = std::move(h); }
+    void stop() override { handler = {}; }
+};
+
 // Installs the fakes as the process's desktop services while alive.
 struct FakeDesktop {
     FakeKeyPoster keyPoster;

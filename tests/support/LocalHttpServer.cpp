@@ -184,6 +184,14 @@ HttpScriptedReply HttpScriptedReply::rawBytes(const QByteArray &bytes)
     return r;
 }
 
+HttpScriptedReply HttpScriptedReply::rawThenHold(const QByteArray &bytes)
+{
+    HttpScriptedReply r;
+    r.kind = Kind::RawThenHold;
+    r.raw = bytes;
+    return r;
+}
+
 LocalHttpServer::LocalHttpServer(QObject *parent) : QObject(parent), m_server(new QTcpServer(this))
 {
     connect(m_server, &QTcpServer::newConnection, this, &LocalHttpServer::onNewConnection);

@@ -54,6 +54,7 @@ struct HttpScriptedReply {
     static HttpScriptedReply neverAnswer();
     static HttpScriptedReply closeEarly();
     static HttpScriptedReply rawBytes(const QByteArray &bytes);
+    static HttpScriptedReply rawThenHold(const QByteArray &bytes);
 };
 
 // A real HTTP/1.1 server on 127.0.0.1 with a port the system picks, for tests of

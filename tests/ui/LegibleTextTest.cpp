@@ -1,5 +1,6 @@
 // Kit text in every script: never below its script's readable size, a title's ink off
 // its button's sides, a Thai caption (a fallback font's taller line) on its row's middle.
+#include "DarkInk.h"
 #include "controls/QXButton.h"
 #include "controls/QXLabel.h"
 #include "controls/QXPopUpButton.h"
@@ -13,13 +14,7 @@ namespace {
 QRect inkIn(QWidget &w, const QRect &area)
 {
     qxFillBackground(&w, Qt::white);
-    const QImage image = w.grab().toImage();
-    QRect ink;
-    for (int y = area.top(); y <= area.bottom(); ++y)
-        for (int x = area.left(); x <= area.right(); ++x)
-            if (qGray(image.pixel(x, y)) < 160)
-                ink |= QRect(x, y, 1, 1);
-    return ink;
+    return darkInk(w.grab().toImage(), area, 160);
 }
 } // namespace
 
@@ -68,13 +63,8 @@ TEST(LegibleText, AButtonTitleKeepsThreePixelsFromEachSide)
             image.fill(Qt::white);
             button.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
             // The title's ink, less the faintest shade a glyph's edge spills into the next pixel.
-            int left = width, right = 0;
-            for (int y = 0; y < image.height(); ++y)
-                for (int x = 0; x < image.width(); ++x)
-                    if (qGray(image.pixel(x, y)) < 200) {
-                        left = std::min(left, x);
-                        right = std::max(right, x + 1);
-                    }
+            const QRect ink = darkInk(image, image.rect(), 200);
+            const int left = ink.isEmpty() ? width : ink.left(), right = ink.x() + ink.width();
             EXPECT_GE(left, 3) << title << width;
             EXPECT_LE(right, width - 3) << title << width;
         }

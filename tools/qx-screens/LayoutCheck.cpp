@@ -13,7 +13,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFontMetricsF>
-#include <QHash>
 #include <QImage>
 #include <QLineEdit>
 #include <QMenu>
@@ -35,18 +34,26 @@ bool isControl(const QWidget *w)
            || qobject_cast<const QAbstractSpinBox *>(w);
 }
 
+QString withoutMnemonic(QString text)
+{
+    text.replace(QLatin1String("&&"), QStringLiteral("\x01"));
+    text.remove(u'&');
+    return text.replace(u'\x01', u'&');
+}
+
 QString shownText(const QWidget *w)
 {
     if (const auto *label = qobject_cast<const QLabel *>(w))
         return label->text();
-    if (const auto *button = qobject_cast<const QAbstractButton *>(w)) {
-        // "&&" is an ampersand; any other "&" marks the mnemonic and is not drawn.
-        QString text = button->text();
-        text.replace(QLatin1String("&&"), QStringLiteral("\x01"));
-        text.remove(u'&');
-        return text.replace(u'\x01', u'&');
-    }
+    if (const auto *button = qobject_cast<const QAbstractButton *>(w))
+        return withoutMnemonic(button->text());
     return {};
+}
+
+bool isRich(const QLabel *label)
+{
+    return label->textFormat() == Qt::RichText
+           || (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(label->text()));
 }
 
 QString describe(const QWidget *w)
@@ -89,19 +96,6 @@ const QImage &Paintings::of(const QWidget *w)
     image.fill(Qt::transparent);
     const_cast<QWidget *>(w)->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
     return *m_images.insert(w, image);
-}
-
-bool paintsIn(const QImage &painted, const QRectF &area)
-{
-    const qreal ratio = painted.devicePixelRatio();
-    const QRect pixels = QRectF(area.topLeft() * ratio, area.size() * ratio).toAlignedRect() & painted.rect();
-    for (int y = pixels.top(); y <= pixels.bottom(); ++y) {
-        const auto *line = reinterpret_cast<const QRgb *>(painted.constScanLine(y));
-        for (int x = pixels.left(); x <= pixels.right(); ++x)
-            if (qAlpha(line[x]) > 0)
-                return true;
-    }
-    return false;
 }
 
 TextBox textBox(const QWidget *w)
@@ -172,6 +166,29 @@ qreal textTop(const QWidget *w, const TextBox &box, qreal height)
     return box.rect.center().y() - height / 2;
 }
 
+LaidOutText layOutText(const QWidget *w, const QString &text)
+{
+    if (const auto *button = qobject_cast<const QXButton *>(w)) {
+        // Centred with its picture, cut to fit, vertically centred in its box.
+        const QXButton::Face face = button->face();
+        LaidOutText laid{QFontMetricsF(face.font), {face.titleRect, Qt::AlignLeft, QRectF(w->rect())}, {face.title}};
+        laid.top = face.titleRect.top() + (face.titleRect.height() - laid.metrics.height()) / 2;
+        return laid;
+    }
+    const auto *kitLabel = qobject_cast<const QXLabel *>(w);
+    LaidOutText laid{QFontMetricsF(kitLabel ? kitLabel->drawnFont() : w->font()), textBox(w)};
+    if (laid.box.wraps) {
+        laid.wrapped =
+            laid.metrics.boundingRect(QRectF(0, 0, laid.box.rect.width(), 1e6), Qt::TextWordWrap | Qt::AlignLeft, text)
+                .size();
+        laid.top = textTop(w, laid.box, laid.wrapped.height());
+    } else {
+        laid.lines = text.split(u'\n');
+        laid.top = textTop(w, laid.box, laid.lines.size() * laid.metrics.lineSpacing() - laid.metrics.leading());
+    }
+    return laid;
+}
+
 } // namespace layoutcheck
 
 using namespace layoutcheck;
@@ -181,6 +198,20 @@ namespace {
 // The ink of a glyph is measured in whole pixels; a text running past its box by up to
 // two of them shows no cut.
 constexpr qreal kSlack = 2.0;
+
+// Whether anything of the picture shows in the area (the picture's widget's coordinates).
+bool paintsIn(const QImage &painted, const QRectF &area)
+{
+    const qreal ratio = painted.devicePixelRatio();
+    const QRect pixels = QRectF(area.topLeft() * ratio, area.size() * ratio).toAlignedRect() & painted.rect();
+    for (int y = pixels.top(); y <= pixels.bottom(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(painted.constScanLine(y));
+        for (int x = pixels.left(); x <= pixels.right(); ++x)
+            if (qAlpha(line[x]) > 0)
+                return true;
+    }
+    return false;
+}
 
 // Where a control or window stands against what should hold it, for a finding.
 QString placedIn(const QRect &r, const QSize &outer, const char *what)
@@ -227,32 +258,20 @@ QRectF textInk(const QWidget *w)
     const QString text = shownText(w);
     if (text.trimmed().isEmpty())
         return {};
-    const QRectF whole(w->rect());
-    if (const auto *button = qobject_cast<const QXButton *>(w)) {
-        // Where the button draws it, centred with its picture.
-        const QXButton::Face face = button->face();
-        const QFontMetricsF metrics(face.font);
-        return QRectF(face.titleRect.left(), (button->height() - metrics.height()) / 2,
-                      metrics.horizontalAdvance(face.title), metrics.height())
-               & whole;
-    }
-    const TextBox box = textBox(w);
-    const auto *kitLabel = qobject_cast<const QXLabel *>(w);
-    const QFontMetricsF metrics(kitLabel ? kitLabel->drawnFont() : w->font());
-    if (box.wraps) {
-        const QRectF needed =
-            metrics.boundingRect(QRectF(0, 0, box.rect.width(), 1e6), Qt::TextWordWrap | Qt::AlignLeft, text);
-        return QRectF(box.rect.left(), textTop(w, box, needed.height()), needed.width(), needed.height()) & box.clip;
-    }
-    const QStringList lines = text.split(u'\n');
-    const qreal height = lines.size() * metrics.lineSpacing() - metrics.leading();
-    const qreal top = textTop(w, box, height);
+    const LaidOutText laid = layOutText(w, text);
+    const QFontMetricsF &metrics = laid.metrics;
+    if (qobject_cast<const QXButton *>(w))
+        return QRectF(laid.box.rect.left(), laid.top, metrics.horizontalAdvance(laid.lines.first()), metrics.height())
+               & laid.box.clip;
+    if (laid.box.wraps)
+        return QRectF(QPointF(laid.box.rect.left(), laid.top), laid.wrapped) & laid.box.clip;
+    const qreal height = laid.lines.size() * metrics.lineSpacing() - metrics.leading();
     QRectF ink;
-    for (const QString &line : lines) {
+    for (const QString &line : laid.lines) {
         const qreal advance = metrics.horizontalAdvance(line);
-        ink |= QRectF(lineLeft(box, advance), top, advance, height);
+        ink |= QRectF(lineLeft(laid.box, advance), laid.top, advance, height);
     }
-    return ink & box.clip;
+    return ink & laid.box.clip;
 }
 
 void checkText(const QWidget *w, QList<LayoutFinding> &out)
@@ -262,12 +281,8 @@ void checkText(const QWidget *w, QList<LayoutFinding> &out)
     const QString text = shownText(w);
     if (text.trimmed().isEmpty())
         return;
-    if (const auto *label = qobject_cast<const QLabel *>(w)) {
-        const bool rich =
-            label->textFormat() == Qt::RichText || (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(text));
-        if (rich || !label->pixmap().isNull())
-            return;
-    }
+    if (const auto *label = qobject_cast<const QLabel *>(w); label && (isRich(label) || !label->pixmap().isNull()))
+        return;
     if (const auto *button = qobject_cast<const QXButton *>(w)) {
         // Centred with its picture; drawn smaller when long, cut with "…" past the
         // smallest size at any overrun.
@@ -288,11 +303,11 @@ void checkText(const QWidget *w, QList<LayoutFinding> &out)
                     QStringLiteral("drawn cut with \"…\" in a %1 wide label").arg(w->width())});
         return;
     }
-    const TextBox box = textBox(w);
-    const QFontMetricsF metrics(kitLabel ? kitLabel->drawnFont() : w->font());
+    const LaidOutText laid = layOutText(w, text);
+    const TextBox &box = laid.box;
+    const QFontMetricsF &metrics = laid.metrics;
     if (box.wraps) {
-        const QRectF needed =
-            metrics.boundingRect(QRectF(0, 0, box.rect.width(), 1e6), Qt::TextWordWrap | Qt::AlignLeft, text);
+        const QSizeF &needed = laid.wrapped;
         if (needed.width() > box.rect.width() + kSlack || needed.height() > box.clip.height() + 2)
             out.append({QStringLiteral("clipped"), describe(w),
                         QStringLiteral("wrapped text needs %1 x %2, box %3 x %4")
@@ -302,7 +317,7 @@ void checkText(const QWidget *w, QList<LayoutFinding> &out)
                             .arg(box.clip.height(), 0, 'f', 1)});
         return;
     }
-    const QStringList lines = text.split(u'\n');
+    const QStringList &lines = laid.lines;
     qreal worst = 0;
     for (const QString &line : lines)
         worst = qMax(worst, overrun(metrics, line, box));

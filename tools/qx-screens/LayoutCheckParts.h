@@ -4,19 +4,28 @@
 // show, how a finding names them, and the widgets' own paintings.
 #include "LayoutCheck.h"
 
+#include <QFontMetricsF>
 #include <QHash>
 #include <QImage>
 #include <QRect>
 #include <QRectF>
+#include <QSizeF>
 #include <QString>
+#include <QStringList>
 
+class QLabel;
 class QWidget;
 
 namespace layoutcheck {
 
 bool isControl(const QWidget *w);
+// A button's or a menu entry's text as drawn: "&&" is an ampersand, any other "&"
+// marks the mnemonic and is not drawn.
+QString withoutMnemonic(QString text);
 // A label's or a button's text as drawn (a button's mnemonic "&" taken out).
 QString shownText(const QWidget *w);
+// Whether the label lays its text out as rich text.
+bool isRich(const QLabel *label);
 // Class, object name and text of the control, for a finding.
 QString describe(const QWidget *w);
 bool shown(const QWidget *w, const QWidget *window);
@@ -38,6 +47,19 @@ qreal lineLeft(const TextBox &box, qreal advance);
 // The top of a text `height` high placed in the box.
 qreal textTop(const QWidget *w, const TextBox &box, qreal height);
 
+// A control's text as the control lays it out, in the font it draws it in (control
+// coordinates). A kit button draws its title on one line, centred with its picture:
+// its box starts where the title does. Another control aligns its text in its box,
+// wrapped to the box's width or line by line.
+struct LaidOutText {
+    QFontMetricsF metrics;
+    TextBox box;
+    QStringList lines{}; // as drawn, one under the other; none when the box wraps
+    QSizeF wrapped{};    // the wrapped block, when the box wraps
+    qreal top = 0;       // of the first line, or of the wrapped block
+};
+LaidOutText layOutText(const QWidget *w, const QString &text);
+
 // What a widget paints, with its children, on a transparent ground. Each widget is
 // drawn once per window.
 class Paintings {
@@ -47,9 +69,6 @@ public:
 private:
     QHash<const QWidget *, QImage> m_images;
 };
-
-// Whether anything of the picture shows in the area (the picture's widget's coordinates).
-bool paintsIn(const QImage &painted, const QRectF &area);
 
 // The rules on each text a reader meets: whole in its field, at a readable size, in
 // its language's reading direction, clear of the edges and frames around it, level

@@ -4,7 +4,9 @@
 #include <QTextDocumentFragment>
 #include <QUrlQuery>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
 QImage greyAtWindowSize(const QImage &picture)
 {
@@ -130,11 +132,8 @@ QStringList shownTexts(QString html)
 }
 
 // Marks drawn as pictures of letters, the same in every language.
-const struct {
-    const char *text;
-    const char *why;
-} kPageMarks[] = {
-    {"AI", "the page's logo, a mark drawn in letters, not a word to translate"},
+const char *const kPageMarks[] = {
+    "AI", // the page's logo, a mark drawn in letters, not a word to translate
 };
 } // namespace
 
@@ -150,7 +149,7 @@ QList<LayoutFinding> inspectPageTexts(const QUrl &address, const QString &shippe
     const QString page = address.toDisplayString(QUrl::RemoveQuery | QUrl::RemoveFragment);
     for (const QString &text : shownTexts(shippedHtml)) {
         if (std::any_of(std::begin(kPageMarks), std::end(kPageMarks),
-                        [&](const auto &mark) { return text == QLatin1String(mark.text); }))
+                        [&](const char *mark) { return text == QLatin1String(mark); }))
             continue;
         if (!isKey(text)) {
             out.append({QStringLiteral("page-text"), page,

@@ -11,8 +11,10 @@
 #include <QString>
 #include <QUrl>
 
+#include <functional>
+
 // A picture as the comparisons read it: grey, at the window's own size (a picture
-// taken at scale 2 averaged down two by two).
+// taken at scale 2 averaged down two by two). A picture it gave comes back as it is.
 QImage greyAtWindowSize(const QImage &picture);
 
 // Whether two grey pictures show something different: a language shows in whole
@@ -33,7 +35,8 @@ QString scaleDifference(const QImage &atOne, const QImage &atTwo);
 // A scene's pictures over a check run, in the order drawn.
 class SceneLook {
 public:
-    // Its picture in one language of the run (the first one kept).
+    // Its picture in one language of the run (the first one kept), as drawn or as
+    // greyAtWindowSize gives it.
     void add(const QImage &picture);
     // Its picture in the run's first language drawn a second time, by a new window.
     void addRedraw(const QImage &picture);

@@ -10,7 +10,6 @@
 #include "views/QXBaseView.h"
 
 #include <QAbstractScrollArea>
-#include <QAbstractSlider>
 #include <QColorDialog>
 #include <QComboBox>
 #include <QFileDialog>
@@ -60,12 +59,6 @@ void addFragments(const QTextDocument &document, QList<DrawnText> &out)
         }
 }
 
-bool isRich(const QLabel *label)
-{
-    return label->textFormat() == Qt::RichText
-           || (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(label->text()));
-}
-
 // What the field shows: its text, or its placeholder while it is empty.
 QString fieldText(const QLineEdit *field)
 {
@@ -107,11 +100,9 @@ QList<DrawnText> drawnTexts(const QWidget *w)
         out.append({view->string(), view->font()});
     } else if (const auto *menu = qobject_cast<const QMenu *>(w)) {
         for (const QAction *action : menu->actions())
-            if (action->isVisible() && !action->isSeparator()) {
-                QString text = action->text();
-                text.replace(QLatin1String("&&"), QStringLiteral("\x01")).remove(u'&').replace(u'\x01', u'&');
-                out.append({text.section(u'\t', 0, 0), action->font().resolve(menu->font())});
-            }
+            if (action->isVisible() && !action->isSeparator())
+                out.append(
+                    {withoutMnemonic(action->text()).section(u'\t', 0, 0), action->font().resolve(menu->font())});
     }
     out.removeIf([](const DrawnText &t) { return t.text.trimmed().isEmpty(); });
     return out;
@@ -197,12 +188,10 @@ void checkFloor(const QWidget *w, QList<LayoutFinding> &out)
         const int floor = textfit::readableFloorPx(t.text);
         if (px + 0.01 >= floor)
             continue;
-        QString quoted = t.text.left(30);
-        out.append({QStringLiteral("small"), describe(w),
-                    QStringLiteral("\"%1\" drawn at %2 px, its script reads from %3 px")
-                        .arg(quoted.replace(u'\n', u' '))
-                        .arg(px, 0, 'f', 1)
-                        .arg(floor)});
+        out.append(
+            {QStringLiteral("small"), describe(w),
+             QStringLiteral("\"%1\" drawn at %2 px, its script reads from %3 px")
+                 .arg(t.text.left(30).replace(u'\n', u' '), QString::number(px, 'f', 1), QString::number(floor))});
         return;
     }
 }
@@ -316,9 +305,7 @@ void checkField(const QLineEdit *field, const QWidget *window, Paintings &painti
     if (advance > line.width() + kInkSlack) {
         out.append({QStringLiteral("field-text"), name,
                     QStringLiteral("%1 needs %2 px, the field's line is %3: drawn cut")
-                        .arg(what)
-                        .arg(advance, 0, 'f', 1)
-                        .arg(line.width(), 0, 'f', 1)});
+                        .arg(what, QString::number(advance, 'f', 1), QString::number(line.width(), 'f', 1))});
         return;
     }
     // A placeholder is aligned in its own direction, a text in the field's.
@@ -334,12 +321,8 @@ void checkField(const QLineEdit *field, const QWidget *window, Paintings &painti
             continue;
         out.append({QStringLiteral("field-text"), name,
                     QStringLiteral("%1 drawn from x %2 to %3 runs under or against %4 at %5 to %6")
-                        .arg(what)
-                        .arg(ink.left(), 0, 'f', 1)
-                        .arg(ink.right(), 0, 'f', 1)
-                        .arg(describe(o.widget))
-                        .arg(o.left, 0, 'f', 1)
-                        .arg(o.right, 0, 'f', 1)});
+                        .arg(what, QString::number(ink.left(), 'f', 1), QString::number(ink.right(), 'f', 1),
+                             describe(o.widget), QString::number(o.left, 'f', 1), QString::number(o.right, 'f', 1))});
         return;
     }
 }
@@ -354,34 +337,25 @@ std::optional<QRectF> textInkOf(const QWidget *w)
     const QString text = shownText(w);
     if (text.trimmed().isEmpty())
         return std::nullopt;
-    if (const auto *button = qobject_cast<const QXButton *>(w)) {
-        // Where the button draws it, vertically centred in its box.
-        const QXButton::Face face = button->face();
-        const QFontMetricsF metrics(face.font);
-        const qreal baseline =
-            face.titleRect.top() + (face.titleRect.height() - metrics.height()) / 2 + metrics.ascent();
-        return metrics.tightBoundingRect(face.title).translated(face.titleRect.left(), baseline);
-    }
     if (const auto *label = qobject_cast<const QLabel *>(w); label && (isRich(label) || !label->pixmap().isNull()))
         return std::nullopt;
     const auto *kit = qobject_cast<const QXLabel *>(w);
     if (kit && kit->drawsCut())
         return std::nullopt; // found cut already
-    const QFontMetricsF metrics(kit ? kit->drawnFont() : w->font());
-    const TextBox box = textBox(w);
-    if (box.wraps) {
-        const QRectF needed =
-            metrics.boundingRect(QRectF(0, 0, box.rect.width(), 1e6), Qt::TextWordWrap | Qt::AlignLeft, text);
-        return QRectF(lineLeft(box, needed.width()), textTop(w, box, needed.height()), needed.width(), needed.height());
-    }
-    const QStringList lines = text.split(u'\n');
-    const qreal top = textTop(w, box, lines.size() * metrics.lineSpacing() - metrics.leading());
+    const LaidOutText laid = layOutText(w, text);
+    const QFontMetricsF &metrics = laid.metrics;
+    if (qobject_cast<const QXButton *>(w))
+        return metrics.tightBoundingRect(laid.lines.first())
+            .translated(laid.box.rect.left(), laid.top + metrics.ascent());
+    if (laid.box.wraps)
+        return QRectF(QPointF(lineLeft(laid.box, laid.wrapped.width()), laid.top), laid.wrapped);
+    const QStringList &lines = laid.lines;
     QRectF ink;
     for (qsizetype i = 0; i < lines.size(); ++i) {
         if (lines[i].trimmed().isEmpty())
             continue;
-        const qreal baseline = top + metrics.ascent() + i * metrics.lineSpacing();
-        ink |= metrics.tightBoundingRect(lines[i]).translated(lineLeft(box, metrics.horizontalAdvance(lines[i])),
+        const qreal baseline = laid.top + metrics.ascent() + i * metrics.lineSpacing();
+        ink |= metrics.tightBoundingRect(lines[i]).translated(lineLeft(laid.box, metrics.horizontalAdvance(lines[i])),
                                                               baseline);
     }
     return ink.isEmpty() ? std::nullopt : std::optional<QRectF>(ink);
@@ -447,19 +421,13 @@ void checkEdges(const QWidget *w, const QWidget *window, QList<LayoutFinding> &o
         if (sidesClear)
             out.append({QStringLiteral("edge"), describe(w),
                         QStringLiteral("ink from y %1 to %2 of a %3 high %4 (%5): past its top or bottom")
-                            .arg(in.top(), 0, 'f', 1)
-                            .arg(in.bottom(), 0, 'f', 1)
-                            .arg(inside.height(), 0, 'f', 1)
-                            .arg(QLatin1String(what))
-                            .arg(where)});
+                            .arg(QString::number(in.top(), 'f', 1), QString::number(in.bottom(), 'f', 1),
+                                 QString::number(inside.height(), 'f', 1), QLatin1String(what), where)});
         else
             out.append({QStringLiteral("edge"), describe(w),
                         QStringLiteral("%1 of a %2 wide %3 (%4): %5 px from its side")
-                            .arg(span(in))
-                            .arg(inside.width(), 0, 'f', 1)
-                            .arg(QLatin1String(what))
-                            .arg(where)
-                            .arg(qMin(before, after), 0, 'f', 1)});
+                            .arg(span(in), QString::number(inside.width(), 'f', 1), QLatin1String(what), where,
+                                 QString::number(qMin(before, after), 'f', 1))});
         return false;
     };
     if (!clearOf(window, QRectF(window->rect()), "window"))
@@ -502,9 +470,7 @@ void checkUnderline(const QLineEdit *field, const QWidget *window, QList<LayoutF
             continue;
         out.append({QStringLiteral("underline"), describe(w),
                     QStringLiteral("ends at x %1, past the end of the underline of %2 at %3")
-                        .arg(g.right() + 1)
-                        .arg(describe(field))
-                        .arg(line.right() + 1)});
+                        .arg(QString::number(g.right() + 1), describe(field), QString::number(line.right() + 1))});
     }
 }
 
@@ -608,17 +574,15 @@ void checkLegibility(QWidget *window, Qt::LayoutDirection textDirection, Paintin
                      QList<LayoutFinding> &out)
 {
     checkDirection(window, window, textDirection, out);
-    if (qobject_cast<QMenu *>(window)) {
-        checkFloor(window, out);
-        return;
-    }
     checkFloor(window, out);
+    if (qobject_cast<QMenu *>(window))
+        return;
     for (QWidget *w : window->findChildren<QWidget *>()) {
         if (!shown(w, window) || visiblePart(w, window).isEmpty())
             continue;
         checkDirection(w, window, textDirection, out);
         checkRows(w, window, paintings, out);
-        if (!isTextWidget(w) && !qobject_cast<const QXTextView *>(w))
+        if (!isTextWidget(w))
             continue;
         checkFloor(w, out);
         if (const auto *field = qobject_cast<const QLineEdit *>(w)) {

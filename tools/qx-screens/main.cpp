@@ -32,8 +32,10 @@
 #include <QTest>
 #include <QWidget>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -123,6 +125,15 @@ QList<int> parseLanguages(const QString &value)
     return languages;
 }
 
+// The scale factor the process draws at. No desktop draws past kMaxScale; a factor
+// beyond it is a mistake, and would overflow the screen's size in device pixels.
+double drawnScale()
+{
+    constexpr double kMaxScale = 16;
+    const double asked = qEnvironmentVariable("QT_SCALE_FACTOR").toDouble();
+    return std::isfinite(asked) ? qBound(1.0, asked, kMaxScale) : 1.0;
+}
+
 // Offscreen, on one full-HD screen (in device pixels at the scale factor asked for),
 // so pop-ups placed against the screen's edges land where they would on a desktop at
 // every scale (Qt's own offscreen screen is 800 x 600 device pixels).
@@ -130,8 +141,7 @@ QList<int> parseLanguages(const QString &value)
 // until then, and goes with the returned file.
 std::unique_ptr<QTemporaryFile> useFullHdScreen()
 {
-    const double asked = qEnvironmentVariable("QT_SCALE_FACTOR").toDouble();
-    const double scale = std::isfinite(asked) ? qMax(1.0, asked) : 1.0;
+    const double scale = drawnScale();
     auto file = std::make_unique<QTemporaryFile>(QDir::temp().filePath(QStringLiteral("qx-screens-check-XXXXXX.json")));
     if (file->open()) {
         file->write(QStringLiteral(R"({"screens":[{"name":"check","x":0,"y":0,"width":%1,"height":%2,)"
@@ -156,13 +166,6 @@ void followQtTexts(QtOwnTexts &texts, SceneWorld &world)
         [&texts, &languages](const QVariant &) { texts.follow(languages.uiLanguageIndex()); });
 }
 
-// The scale factor the process draws at.
-double drawnScale()
-{
-    const double asked = qEnvironmentVariable("QT_SCALE_FACTOR").toDouble();
-    return std::isfinite(asked) ? qMax(1.0, asked) : 1.0;
-}
-
 // The shipped page a web address of the application's resources names, as text.
 QString shippedPage(const QUrl &address)
 {
@@ -181,31 +184,66 @@ bool isTableKey(const QString &text)
     return false;
 }
 
-// One scene built in one language the way a user first sees it; `inspect` reads the
-// window while it is shown. The picture, or a null one when the scene built nothing.
-QImage drawScene(const SceneDef &scene, int language, QtOwnTexts &qtTexts,
-                 const std::function<void(QWidget *, SceneWorld &)> &inspect = {})
+// A scene built in the interface language `language` (below 0: the one its world
+// starts in), with Qt's texts following the language, and shown the way a user first
+// sees it, over a world of its own.
+class OpenScene {
+public:
+    OpenScene(const SceneDef &scene, QMap<QString, QString> options, int language, QtOwnTexts &qtTexts,
+              bool forCheck = false)
+        : m_world(scene, std::move(options))
+    {
+        m_world.setForCheck(forCheck);
+        if (language >= 0)
+            m_world.pages().data.languages().setUiLanguageIndex(quint64(language));
+        followQtTexts(qtTexts, m_world);
+        m_window.reset(scene.build(m_world));
+        if (m_window)
+            present(m_window.get(), scene, m_world);
+    }
+
+    // None when the scene built nothing.
+    QWidget *window() const { return m_window.get(); }
+    SceneWorld &world() { return m_world; }
+
+    // Closes the window and every pop-up it left open, so the next scene starts on an
+    // empty screen.
+    void close()
+    {
+        m_window.reset();
+        for (QWidget *w : QApplication::topLevelWidgets())
+            w->hide();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+private:
+    SceneWorld m_world;
+    std::unique_ptr<QWidget> m_window;
+};
+
+// The scene's own language options ("lang", "language") set to an interface language.
+QMap<QString, QString> languageOptions(const SceneDef &scene, int language)
 {
     QMap<QString, QString> options;
     for (const SceneOption &o : scene.options)
         if (o.key == QLatin1String("lang") || o.key == QLatin1String("language"))
             options.insert(o.key, QString::number(language));
-    SceneWorld world(scene, options);
-    world.setForCheck(true);
-    world.pages().data.languages().setUiLanguageIndex(quint64(language));
-    followQtTexts(qtTexts, world);
-    std::unique_ptr<QWidget> window(scene.build(world));
-    if (!window)
+    return options;
+}
+
+// One scene built in one language the way a user first sees it; `inspect` reads the
+// window while it is shown. The picture, or a null one when the scene built nothing.
+QImage drawScene(const SceneDef &scene, int language, QtOwnTexts &qtTexts,
+                 const std::function<void(QWidget *, SceneWorld &)> &inspect = {})
+{
+    OpenScene open(scene, languageOptions(scene, language), language, qtTexts, true);
+    if (!open.window())
         return {};
-    present(window.get(), scene, world);
     // Drawn once before it is read (some controls settle while painting).
-    const QImage picture = compose(window.get());
+    const QImage picture = compose(open.window());
     if (inspect)
-        inspect(window.get(), world);
-    window.reset();
-    for (QWidget *w : QApplication::topLevelWidgets())
-        w->hide();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        inspect(open.window(), open.world());
+    open.close();
     return picture;
 }
 
@@ -276,8 +314,7 @@ int runCheck(QStringList args, int argc, char **argv)
         scaleOneRun = startScaleOneRun(given, scaleOnePictures.path());
     int faults = 0, excused = 0;
     const auto report = [&](const QString &scene, const QString &folder, const LayoutFinding &f) {
-        QString why;
-        if (isLayoutException(scene, f, &why)) {
+        if (isLayoutException(scene, f)) {
             ++excused;
             return;
         }
@@ -288,7 +325,8 @@ int runCheck(QStringList args, int argc, char **argv)
     };
     QHash<QString, SceneLook> looks;
     QHash<QString, QImage> atScale; // block means of each scene and language, for the scale comparison
-    for (const int language : languages) {
+    for (qsizetype pass = 0; pass < languages.size(); ++pass) {
+        const int language = languages[pass];
         const QString folder = HRVLocalizedString::folderForIndex(quint64(language));
         const Qt::LayoutDirection direction = QLocale(folder).textDirection();
         for (const SceneDef *scene : scenes) {
@@ -308,19 +346,24 @@ int runCheck(QStringList args, int argc, char **argv)
                 ++faults;
                 continue;
             }
+            const QImage grey = greyAtWindowSize(picture);
             if (!picturesOnly.isEmpty()) {
-                blockMeans(greyAtWindowSize(picture))
-                    .save(QDir(picturesOnly).filePath(pictureName(scene->name, language)));
+                // A picture missing here would read as a scene drawn otherwise at scale 1.
+                const QString file = QDir(picturesOnly).filePath(pictureName(scene->name, language));
+                if (!blockMeans(grey).save(file)) {
+                    std::fprintf(stderr, "qx-screens --check: cannot write %s\n", qPrintable(file));
+                    return 1;
+                }
                 continue;
             }
-            looks[scene->name].add(picture);
+            looks[scene->name].add(grey);
             // Drawn again by a new window: a scene that differs from itself makes every
             // comparison between languages meaningless. At scale 2 its comparison with
             // the picture drawn at scale 1 by another run stands for this.
-            if (language == languages.first() && !scaleOneRun)
+            if (pass == 0 && !scaleOneRun)
                 looks[scene->name].addRedraw(drawScene(*scene, language, qtTexts));
             if (scaleOneRun)
-                atScale.insert(pictureName(scene->name, language), blockMeans(greyAtWindowSize(picture)));
+                atScale.insert(pictureName(scene->name, language), blockMeans(grey));
         }
     }
     if (!picturesOnly.isEmpty())
@@ -349,8 +392,7 @@ int runCheck(QStringList args, int argc, char **argv)
         }
     }
     std::printf("layout check: %lld scenes x %lld languages at scale %s in %.1f s: %d findings, %d named exceptions\n",
-                qlonglong(scenes.size()), qlonglong(languages.size()),
-                qgetenv("QT_SCALE_FACTOR").isEmpty() ? "1" : qgetenv("QT_SCALE_FACTOR").constData(),
+                qlonglong(scenes.size()), qlonglong(languages.size()), qPrintable(QString::number(scale)),
                 double(clock.elapsed()) / 1000.0, faults, excused);
     std::fflush(stdout);
     return faults == 0 ? 0 : 1;
@@ -400,20 +442,14 @@ int runSwitchCheck(QStringList args, int argc, char **argv)
         if ((!only.isEmpty() && !only.contains(scene->name)) || skippedBySwitchCheck(scene->name))
             continue;
         ++scenes;
-        QMap<QString, QString> options;
-        for (const SceneOption &o : scene->options)
-            if (o.key == QLatin1String("lang") || o.key == QLatin1String("language"))
-                options.insert(o.key, QStringLiteral("0"));
-        SceneWorld world(*scene, options);
-        world.pages().data.languages().setUiLanguageIndex(0);
-        followQtTexts(qtTexts, world);
-        std::unique_ptr<QWidget> window(scene->build(world));
-        if (!window) {
+        OpenScene open(*scene, languageOptions(*scene, 0), 0, qtTexts);
+        if (!open.window()) {
             std::printf("%s: the scene built nothing\n", qPrintable(scene->name));
             ++faults;
             continue;
         }
-        present(window.get(), *scene, world);
+        QWidget *window = open.window();
+        SceneWorld &world = open.world();
         for (const quint64 language : {3, 7}) { // 日本語, Deutsch
             QXLanguageManager &languages = world.pages().data.languages();
             languages.setUiLanguageIndex(language);
@@ -423,9 +459,9 @@ int runSwitchCheck(QStringList args, int argc, char **argv)
             QXLanguageManager::sharedInstance().setUiLanguageIndex(language);
             world.pages().notifications.post(QString::fromLatin1(qx::notify::kUpdateTitleNotification));
             QApplication::processEvents();
-            QStringList texts = shownTexts(window.get());
+            QStringList texts = shownTexts(window);
             for (QWidget *w : QApplication::topLevelWidgets())
-                if (w != window.get() && w->isVisible())
+                if (w != window && w->isVisible())
                     texts << shownTexts(w);
             const QSet<QString> passed = userTexts(scene->name) + languageListNames(languages);
             for (const QString &text : textsInAnotherLanguage(texts, language, passed)) {
@@ -434,10 +470,7 @@ int runSwitchCheck(QStringList args, int argc, char **argv)
                             qPrintable(HRVLocalizedString::folderForIndex(language)), qPrintable(text));
             }
         }
-        window.reset();
-        for (QWidget *w : QApplication::topLevelWidgets())
-            w->hide();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        open.close();
     }
     std::printf("language switch: %d scenes: %d texts left behind\n", scenes, faults);
     std::fflush(stdout);
@@ -527,19 +560,14 @@ int main(int argc, char **argv)
     // A scene's own language option is the interface language too, as the check sets it.
     if (language < 0 && options.contains(QStringLiteral("language")))
         language = options.value(QStringLiteral("language")).toInt();
-    SceneWorld world(*scene, options);
-    if (language >= 0)
-        world.pages().data.languages().setUiLanguageIndex(quint64(language));
     QtOwnTexts qtTexts;
-    followQtTexts(qtTexts, world);
-    std::unique_ptr<QWidget> window(scene->build(world));
-    if (!window) {
+    OpenScene open(*scene, options, language, qtTexts);
+    if (!open.window()) {
         std::fprintf(stderr, "qx-screens %s: the scene built nothing\n", qPrintable(scene->name));
         return 1;
     }
-    present(window.get(), *scene, world);
 
-    const QImage image = compose(window.get(), world.fromScreen());
+    const QImage image = compose(open.window(), open.world().fromScreen());
     if (image.isNull() || !image.save(out, "PNG")) {
         std::fprintf(stderr, "qx-screens %s: cannot write %s\n", qPrintable(scene->name), qPrintable(out));
         return 1;

@@ -352,15 +352,14 @@ QString secondToStr(qint64 seconds, const std::function<QString(const QString &)
     const QString minutes = unit(QStringLiteral("分"));
     const QString secs = unit(QStringLiteral("秒"));
     QString out;
-    if (h >= 1) {
-        out = QString::number(h) + hours + QString::number(m) + minutes;
-        if (r >= 1)
-            out += QString::number(r) + secs;
-    } else if (m >= 1) {
-        out = r >= 1 ? QString::number(m) + minutes + QString::number(r) + secs : QString::number(m) + minutes;
-    } else {
-        out = QString::number(r) + secs;
-    }
+    if (h >= 1)
+        out += QString::number(h) + hours;
+    // Past the hour the minutes show even at 0.
+    if (h >= 1 || m >= 1)
+        out += QString::number(m) + minutes;
+    // Under a minute the seconds show even at 0; past it only when there are some.
+    if (r >= 1 || out.isEmpty())
+        out += QString::number(r) + secs;
     // A language that spaces its units gives them blanks on both sides; none is wanted after the last.
     return out.trimmed();
 }

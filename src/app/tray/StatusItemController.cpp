@@ -150,13 +150,17 @@ void StatusItemController::showGuide()
     if (!m_popover) {
         const auto mode = m_deps.item->isAvailable() ? GuidePopover::Mode::Popover : GuidePopover::Mode::Window;
         m_popover = std::make_unique<GuidePopover>(guide.view(), mode);
-        m_popover->setClosedHandler([this] { m_isShow = false; });
+        // Closed by the user or the window manager, past hideGuide: the watch ends here too.
+        m_popover->setClosedHandler([this] {
+            m_isShow = false;
+            stopWatchingDesktop();
+        });
     }
     m_isShow = true;
     m_popover->showAt(m_deps.item->geometry());
     guide.configTitle();
     // The popover never has the focus, so nothing takes it away: what would, closes it.
-    if (m_deps.dismissal && m_popover->mode() == GuidePopover::Mode::Popover)
+    if (m_deps.dismissal && isPopover())
         m_deps.dismissal->start(
             [this](platform::IPopoverDismissal::Cause cause, QPoint at) { dismissedFromOutside(cause, at); });
 }
@@ -166,10 +170,20 @@ void StatusItemController::hideGuide()
     if (!m_isShow)
         return;
     m_isShow = false;
-    if (m_deps.dismissal && m_popover && m_popover->mode() == GuidePopover::Mode::Popover)
-        m_deps.dismissal->stop();
+    stopWatchingDesktop();
     if (m_popover)
         m_popover->hide();
+}
+
+bool StatusItemController::isPopover() const
+{
+    return m_popover && m_popover->mode() == GuidePopover::Mode::Popover;
+}
+
+void StatusItemController::stopWatchingDesktop()
+{
+    if (m_deps.dismissal && isPopover())
+        m_deps.dismissal->stop();
 }
 
 void StatusItemController::dismissedFromOutside(platform::IPopoverDismissal::Cause cause, QPoint at)
@@ -192,7 +206,7 @@ void StatusItemController::closedFromOutsideAt(QPoint pointer)
 
 void StatusItemController::closePopover()
 {
-    if (m_popover && m_popover->mode() == GuidePopover::Mode::Popover)
+    if (isPopover())
         hideGuide();
 }
 

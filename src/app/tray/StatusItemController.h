@@ -90,6 +90,10 @@ private:
     void buildDisconnected();
     void showGuide();
     void hideGuide();
+    // The guide shows beside the status item rather than as a window of its own.
+    bool isPopover() const;
+    // Ends the desktop's watch whichever way the guide went away; nothing when none runs.
+    void stopWatchingDesktop();
     void dismissedFromOutside(platform::IPopoverDismissal::Cause cause, QPoint at);
     void closedFromOutsideAt(QPoint pointer);
     bool isTheClickThatClosedIt();

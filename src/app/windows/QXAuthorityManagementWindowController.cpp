@@ -213,8 +213,7 @@ void QXAuthorityManagementWindowController::initSubViews()
     // in the room above the rows.
     m_tipLabel->setWordWrap(false);
     m_tipLabel->resize(m_tipLabel->width(), kTipHeight);
-    if (m_tipLabel->drawsCut()
-        || m_tipLabel->drawnFont() != textfit::readable(m_tipLabel->font(), m_tipLabel->text())) {
+    if (m_tipLabel->drawsShrunk()) {
         m_tipLabel->setWordWrap(true);
         m_tipLabel->resize(m_tipLabel->width(), std::min(m_permissionsView->y() - 5 - m_tipLabel->y(),
                                                          m_tipLabel->wrappedHeight(m_tipLabel->width())));
@@ -287,8 +286,7 @@ void QXAuthorityManagementWindowController::layoutRows()
     int extra = 0;
     for (QXLabel *description : m_descriptionLabels) {
         description->setWordWrap(false);
-        if (!description->drawsCut()
-            && description->drawnFont() == textfit::readable(description->font(), description->text()))
+        if (!description->drawsShrunk())
             continue;
         description->setWordWrap(true);
         description->resize(description->width(),

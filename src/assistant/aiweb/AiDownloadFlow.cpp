@@ -24,9 +24,10 @@ namespace {
 
 // The application's own files: its data (the database, the logs, the web profile), its
 // preferences and its caches. A page's file is never saved among them.
-QStringList applicationFolders()
+aiweb::ResolvedFolders applicationFolders()
 {
-    return {DataPaths::dataRoot(), QFileInfo(DataPaths::preferenceFile()).absolutePath(), DataPaths::cacheRoot()};
+    return aiweb::ResolvedFolders(
+        {DataPaths::dataRoot(), QFileInfo(DataPaths::preferenceFile()).absolutePath(), DataPaths::cacheRoot()});
 }
 
 } // namespace
@@ -50,10 +51,7 @@ AiDownloadFlow::~AiDownloadFlow()
 
 void AiDownloadFlow::log(const QString &kind, const QString &line)
 {
-    static const SystemClock systemClock;
-    const Clock &clock = m_deps.clock ? *m_deps.clock : systemClock;
-    if (const auto shown = m_log.line(kind, line, clock.monotonicMs()))
-        writeLog(*shown);
+    m_log.write(kind, line, aiweb::ScriptMessageLog::clockOrSystem(m_deps.clock).monotonicMs());
 }
 
 void AiDownloadFlow::tip(const QString &text, const QString &image)
@@ -111,7 +109,7 @@ QString AiDownloadFlow::linkFolder(QString *why) const
 
 QString AiDownloadFlow::saveFolder() const
 {
-    const QStringList own = applicationFolders();
+    const aiweb::ResolvedFolders own = applicationFolders();
     const auto usable = [&own](const QString &dir) {
         return !dir.isEmpty() && QFileInfo(dir).isDir() && !aiweb::isInsideAny(dir, own);
     };

@@ -38,10 +38,10 @@ public:
         AlertPresenter *alerts = nullptr;
         QString documentsDir; // the data root
         QString tempDir;      // the links' folder
-        std::function<QString()> timeStamp;
+        std::function<QString()> timeStamp{};
         QWidget *dialogParent = nullptr; // the page's window ("": the main window)
         KeyValueStore *store = nullptr;  // remembers the folder last saved to (nullptr: nothing kept)
-        QString downloadsDir;            // "": the desktop's Downloads folder
+        QString downloadsDir{};          // "": the desktop's Downloads folder
         const Clock *clock = nullptr;    // the log's rate; nullptr: the system's
     };
 

@@ -43,15 +43,20 @@ QString resolved(const QString &path)
 
 } // namespace
 
-bool isInsideAny(const QString &path, const QStringList &folders)
+ResolvedFolders::ResolvedFolders(const QStringList &folders)
+{
+    for (const QString &folder : folders) {
+        if (!folder.isEmpty())
+            m_paths << resolved(folder);
+    }
+}
+
+bool isInsideAny(const QString &path, const ResolvedFolders &folders)
 {
     if (path.isEmpty())
         return false;
     const QString p = resolved(path);
-    for (const QString &folder : folders) {
-        if (folder.isEmpty())
-            continue;
-        const QString f = resolved(folder);
+    for (const QString &f : folders.paths()) {
         if (p == f || p.startsWith(f.endsWith(QLatin1Char('/')) ? f : f + QLatin1Char('/')))
             return true;
     }

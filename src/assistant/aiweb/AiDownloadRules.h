@@ -27,9 +27,20 @@ QString downloadFileName(const QString &suggestedName, const QString &mimeType, 
 // two downloads of one name never share it. Nothing when none could be made.
 std::optional<QString> reserveUnusedPath(const QString &dir, const QString &name);
 
+// Folders with their links resolved as far as each exists (empty ones left out):
+// resolved once for all the paths one check compares with them.
+class ResolvedFolders {
+public:
+    explicit ResolvedFolders(const QStringList &folders);
+    const QStringList &paths() const { return m_paths; }
+
+private:
+    QStringList m_paths;
+};
+
 // Whether `path` (a file or folder, which need not exist) is one of `folders` or lies
 // inside one, links resolved as far as the path exists.
-bool isInsideAny(const QString &path, const QStringList &folders);
+bool isInsideAny(const QString &path, const ResolvedFolders &folders);
 
 // "已下载25.00%" for a known size; nothing while the size is unknown.
 std::optional<QString> progressTip(qint64 received, qint64 total);

@@ -1,5 +1,8 @@
 #include "AiMessageHandler.h"
 
+#include "PZLog.h"
+#include "Scheduler.h"
+
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonParseError>
@@ -78,6 +81,18 @@ std::optional<QString> ScriptMessageLog::line(const QString &name, const QString
     if (unlogged == 0)
         return logLine;
     return logLine + QStringLiteral(" (%1 more unlogged)").arg(unlogged);
+}
+
+const Clock &ScriptMessageLog::clockOrSystem(const Clock *given)
+{
+    static const SystemClock systemClock;
+    return given ? *given : systemClock;
+}
+
+void ScriptMessageLog::write(const QString &name, const QString &logLine, qint64 nowMs)
+{
+    if (const auto shown = line(name, logLine, nowMs))
+        writeLog(*shown);
 }
 
 } // namespace aiweb

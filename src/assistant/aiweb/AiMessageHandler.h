@@ -6,6 +6,8 @@
 #include <map>
 #include <optional>
 
+class Clock;
+
 // What a script message from the AI page asks of the application. Pages post them
 // through window.webkit.messageHandlers.<name>.postMessage(body); the bridge hands
 // over the name and the body as JSON text. Only the known names and shapes act:
@@ -41,13 +43,17 @@ AiMessageAction handleAiMessage(const QString &name, const QString &json);
 // message's name, a navigation, a download), and while the page keeps at it ever fewer,
 // the wait doubling up to a minute (back to a second once it has been quiet for a
 // wait), so a page posting in a loop all day cannot fill the disk, nor the day's log
-// before the day is out. The next line of a kind says how many of it went unlogged. Pure.
+// before the day is out. The next line of a kind says how many of it went unlogged.
 class ScriptMessageLog {
 public:
     static constexpr qint64 kIntervalMs = 1000;
     static constexpr qint64 kMaxIntervalMs = 60 * 1000;
-    // The line to write for a message at `nowMs` (monotonic), or nothing.
+    // The line to write for a message at `nowMs` (monotonic), or nothing. Pure.
     std::optional<QString> line(const QString &name, const QString &logLine, qint64 nowMs);
+    // Writes that line to the day's log, if there is one.
+    void write(const QString &name, const QString &logLine, qint64 nowMs);
+    // The clock a holder was handed, or the system's when it was handed none.
+    static const Clock &clockOrSystem(const Clock *given);
 
 private:
     struct Kind {

@@ -4,9 +4,9 @@
 #include "PZString.h"
 #include "QXServiceEndpoints.h"
 #include "TextNumber.h"
+#include "desktop/TextDirectionPolicy.h"
 
 #include <QCryptographicHash>
-#include <QLocale>
 #include <QStringList>
 
 #include <initializer_list>
@@ -26,13 +26,6 @@ QString md5Hex(const QByteArray &bytes)
     return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex());
 }
 
-// A value in a query: everything but the characters a query keeps as they are, and
-// never "&", "=" or "#", which would end the value.
-QString encodeValue(const QString &value)
-{
-    return QString::fromLatin1(QUrl::toPercentEncoding(value, "!$'()*+,;:@/?"));
-}
-
 // The profile's address as given: its own "#" fragment and "%XX" escapes stay; only
 // what no URL may hold (blanks, controls, non-ASCII) is escaped.
 QString encodeBase(const QString &base)
@@ -49,14 +42,28 @@ QString encodeBase(const QString &base)
     return QString::fromLatin1(out);
 }
 
+// A value in a query: everything but the characters a query keeps as they are, and
+// never "&", "=" or "#", which would end the value.
+QString encodeValue(const QString &value)
+{
+    return QString::fromLatin1(QUrl::toPercentEncoding(value, "!$'()*+,;:@/?"));
+}
+
+// Every character but the unreserved ones escaped.
+QString encodeStrictly(const QString &value)
+{
+    return QString::fromLatin1(QUrl::toPercentEncoding(value));
+}
+
 // base, then "?" (or "&" when the base already has a query), then the pairs with
 // their values encoded.
-QString withQuery(const QString &base, std::initializer_list<std::pair<const char *, QString>> pairs)
+QString withQuery(const QString &base, std::initializer_list<std::pair<const char *, QString>> pairs,
+                  QString (*encode)(const QString &) = encodeValue)
 {
     QString url = encodeBase(base);
     QChar sep = url.contains(QLatin1Char('?')) ? QLatin1Char('&') : QLatin1Char('?');
     for (const auto &[key, value] : pairs) {
-        url += sep + QLatin1String(key) + QLatin1Char('=') + encodeValue(value);
+        url += sep + QLatin1String(key) + QLatin1Char('=') + encode(value);
         sep = QLatin1Char('&');
     }
     return url;
@@ -116,19 +123,12 @@ QString makerPage(const AiPageInput &in, const AiPageHosts &hosts)
 // the page reads its query as a form would, where a "+" left as it is reads as a blank.
 QString resourcePage(const AiResourceTexts &texts)
 {
-    QString url = QLatin1String(aiweb::kResourcePage);
-    QChar sep = QLatin1Char('?');
-    const std::pair<const char *, QString> pairs[] = {
-        {"lang", texts.languageTag},
-        {"dir", texts.rightToLeft ? QStringLiteral("rtl") : QStringLiteral("ltr")},
-        {"title", texts.title},
-        {"note", texts.note},
-    };
-    for (const auto &[key, value] : pairs) {
-        url += sep + QLatin1String(key) + QLatin1Char('=') + QString::fromLatin1(QUrl::toPercentEncoding(value));
-        sep = QLatin1Char('&');
-    }
-    return url;
+    return withQuery(QLatin1String(aiweb::kResourcePage),
+                     {{"lang", texts.languageTag},
+                      {"dir", texts.rightToLeft ? QStringLiteral("rtl") : QStringLiteral("ltr")},
+                      {"title", texts.title},
+                      {"note", texts.note}},
+                     encodeStrictly);
 }
 
 } // namespace
@@ -137,7 +137,7 @@ AiResourceTexts AiResourceTexts::current()
 {
     AiResourceTexts texts;
     texts.languageTag = HRVLocalizedString::folderInUse();
-    texts.rightToLeft = QLocale(texts.languageTag).textDirection() == Qt::RightToLeft;
+    texts.rightToLeft = TextDirectionPolicy::directionOfFolder(texts.languageTag) == Qt::RightToLeft;
     texts.title = hrvAppLocalizedString(QStringLiteral("AI助手"));
     texts.note = hrvAppLocalizedString(QStringLiteral("连接鼠标后，AI助手会在这里打开"));
     return texts;

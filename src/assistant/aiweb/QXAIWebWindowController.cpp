@@ -38,9 +38,6 @@ static void initAiWebResources()
 
 namespace {
 
-constexpr qint64 kNewWindowIntervalMs = 1000;
-constexpr qint64 kPageActionIntervalMs = 1000;
-
 constexpr char kUserAgent[] = "Mozilla/5.0 (Macintosh; Intel Mac OS X 10_15_7) AppleWebKit/605.1.15 (KHTML, like "
                               "Gecko) Version/14.1 Safari/605.1.15";
 
@@ -89,7 +86,6 @@ QXAIWebWindowController::QXAIWebWindowController(Deps deps) : m_deps(std::move(d
     downloads.timeStamp = [] { return pz::getTimeStr(); };
     downloads.dialogParent = m_window.get();
     downloads.store = m_deps.store;
-    downloads.downloadsDir = m_deps.downloadsDir;
     downloads.clock = m_deps.clock;
     m_downloads = std::make_unique<AiDownloadFlow>(std::move(downloads));
     if (m_deps.makeHost)
@@ -298,8 +294,7 @@ bool QXAIWebWindowController::reloadAIWebWithEnglishFallbackIfNeeded(const QUrl 
 void QXAIWebWindowController::scriptMessage(const QString &name, const QString &json)
 {
     const AiMessageAction action = aiweb::handleAiMessage(name, json);
-    if (const auto line = m_messageLog.line(name, action.logLine, clock().monotonicMs()))
-        writeLog(*line);
+    m_messageLog.write(name, action.logLine, clock().monotonicMs());
     switch (action.kind) {
     case AiMessageAction::Kind::None:
         break;
@@ -333,13 +328,12 @@ void QXAIWebWindowController::scriptMessage(const QString &name, const QString &
 
 const Clock &QXAIWebWindowController::clock() const
 {
-    return m_deps.clock ? *m_deps.clock : m_systemClock;
+    return aiweb::ScriptMessageLog::clockOrSystem(m_deps.clock);
 }
 
 void QXAIWebWindowController::pageLog(const QString &kind, const QString &line)
 {
-    if (const auto shown = m_pageLog.line(kind, line, clock().monotonicMs()))
-        writeLog(*shown);
+    m_pageLog.write(kind, line, clock().monotonicMs());
 }
 
 bool QXAIWebWindowController::pageMayAct(PageAction action)
@@ -347,16 +341,16 @@ bool QXAIWebWindowController::pageMayAct(PageAction action)
     // A page posting in a loop would keep the main window in front of everything, or
     // the clipboard from the user: the first acts at once, the others within its
     // second are dropped, said once a run.
-    Gate &gate = m_gates[int(action)];
+    ActionGate &gate = m_gates[int(action)];
     const qint64 now = clock().monotonicMs();
-    if (gate.acted && now - gate.actedMs < kPageActionIntervalMs) {
-        if (!std::exchange(gate.dropping, true))
+    if (!gate.isOpen(now)) {
+        if (gate.refuse())
             writeLog(
                 QStringLiteral("AI page's %1 dropped: more than one a second")
                     .arg(action == PageAction::GoBack ? QStringLiteral("goBack") : QStringLiteral("copyToClipboard")));
         return false;
     }
-    gate = {true, now, false};
+    gate.pass(now);
     return true;
 }
 
@@ -372,16 +366,14 @@ void QXAIWebWindowController::newWindowRequested(const QUrl &url, bool userGestu
     // A page that opens windows on its own (or a helper that says the user asked for
     // every one) would launch the browser over and over.
     const qint64 now = clock().monotonicMs();
-    if (!userGesture || (m_newWindowTaken && now - m_lastNewWindowMs < kNewWindowIntervalMs)) {
-        if (!std::exchange(m_refusingNewWindows, true))
+    if (!userGesture || !m_newWindowGate.isOpen(now)) {
+        if (m_newWindowGate.refuse())
             writeLog(QStringLiteral("AI page's new window refused (%1): %2")
                          .arg(userGesture ? QStringLiteral("more than one a second") : QStringLiteral("not the user's"),
                               aiweb::loggedText(url)));
         return;
     }
-    m_refusingNewWindows = false;
-    m_newWindowTaken = true;
-    m_lastNewWindowMs = now;
+    m_newWindowGate.pass(now);
     // Logged once let through: a refused one is said once a run, above.
     pageLog(
         QStringLiteral("newWindow"),

@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 
 class AiDownloadFlow;
 class AlertPresenter;
@@ -56,7 +57,6 @@ public:
         QString deviceHost;             // the maker's web site host, whose "/device" pages open the main window
         QString downloadTempDir;        // "": "quorvex-ai-downloads" in the user's runtime folder (else the caches)
         KeyValueStore *store = nullptr; // the save dialog's last folder, kept across runs
-        QString downloadsDir;           // where the save dialog starts ("": the desktop's Downloads folder)
         // The page's engine has gone (said once, after the log line and the tip): the
         // owner takes the window away; the next one starts afresh.
         std::function<void()> pageLost;
@@ -116,6 +116,27 @@ private:
     // Whether a page's message may reach outside the page now.
     bool pageMayAct(PageAction action);
 
+    // What a page sets off outside itself (a new window, a return to the main window, a
+    // copy) goes at most once a second; a refusal is said once until one goes again.
+    class ActionGate {
+    public:
+        static constexpr qint64 kIntervalMs = 1000;
+        bool isOpen(qint64 nowMs) const { return !m_acted || nowMs - m_actedMs >= kIntervalMs; }
+        void pass(qint64 nowMs)
+        {
+            m_acted = true;
+            m_actedMs = nowMs;
+            m_refusing = false;
+        }
+        // Whether this refusal is the one to say.
+        bool refuse() { return !std::exchange(m_refusing, true); }
+
+    private:
+        bool m_acted = false;
+        qint64 m_actedMs = 0;
+        bool m_refusing = false;
+    };
+
     Deps m_deps;
     bool m_isCompleteLoad = false;
     bool m_didFallbackToEnglish = false;
@@ -124,21 +145,12 @@ private:
     bool m_pageReady = false;
     static constexpr int kMaxPendingScripts = 64;
     QStringList m_pendingScripts;
-    // New windows: only at the user's click, one a second at most; a refusal is said
-    // once until one is let through again.
-    qint64 m_lastNewWindowMs = 0;
-    bool m_newWindowTaken = false;
-    bool m_refusingNewWindows = false;
+    // New windows: only at the user's click, one a second at most.
+    ActionGate m_newWindowGate;
     bool m_saidScriptsDropped = false;
     aiweb::ScriptMessageLog m_messageLog;
     aiweb::ScriptMessageLog m_pageLog;
-    struct Gate {
-        bool acted = false;
-        qint64 actedMs = 0;
-        bool dropping = false; // said once a run
-    };
-    Gate m_gates[2];
-    SystemClock m_systemClock;
+    ActionGate m_gates[2];
     std::unique_ptr<QWidget> m_window;
     // Made after the window and destroyed before it: the page's view sits in the window.
     std::unique_ptr<AiDownloadFlow> m_downloads;

@@ -69,7 +69,6 @@ QXAIWebWindowController &QXAIWindowTool::ensureWebWindow()
         deps.deviceHost = m_deps.deviceHost;
         deps.downloadTempDir = m_deps.downloadTempDir;
         deps.store = m_deps.store;
-        deps.downloadsDir = m_deps.downloadsDir;
         deps.clock = &scheduler().clock();
         deps.pageLost = [this] {
             // Called from inside the host: the window goes at once, the host after it

@@ -43,7 +43,6 @@ public:
         QString deviceHost;
         QString downloadTempDir;
         KeyValueStore *store = nullptr;
-        QString downloadsDir;
     };
 
     explicit QXAIWindowTool(Deps deps);

@@ -10,8 +10,6 @@
 #include <cmath>
 
 namespace {
-// As every kit label pads its text.
-constexpr int kPadding = 2;
 // A click a little beside a name's first or last letter still opens it.
 constexpr int kReach = 2;
 } // namespace
@@ -52,17 +50,17 @@ void AgreementLabel::layOut(QTextLayout &layout, qreal width) const
 AgreementLabel::Fit AgreementLabel::fitWithin(int width) const
 {
     QTextLayout layout;
-    layOut(layout, width - 2 * kPadding);
+    layOut(layout, width - 2 * kTextPadding);
     qreal widest = 0;
     for (int i = 0; i < layout.lineCount(); ++i)
         widest = std::max(widest, layout.lineAt(i).naturalTextWidth());
     const qreal height = layout.lineCount() > 0 ? layout.lineAt(layout.lineCount() - 1).rect().bottom() : 0;
-    return {QSize(int(std::ceil(widest)) + 2 * kPadding, int(std::ceil(height))), layout.lineCount()};
+    return {QSize(int(std::ceil(widest)) + 2 * kTextPadding, int(std::ceil(height))), layout.lineCount()};
 }
 
 void AgreementLabel::relayout()
 {
-    layOut(m_layout, textRect().width());
+    layOut(m_layout, textBox().width());
     placeLinkAreas();
     update();
 }
@@ -77,7 +75,7 @@ QPointF AgreementLabel::layoutOrigin() const
     // The lines together centred, whatever fallback font a script's line is drawn in.
     const int lines = m_layout.lineCount();
     const qreal height = lines > 0 ? m_layout.lineAt(lines - 1).rect().bottom() : 0;
-    return {textRect().left(), (this->height() - height) / 2};
+    return {textBox().left(), (this->height() - height) / 2};
 }
 
 std::array<std::pair<int, int>, 2> AgreementLabel::linkRanges() const

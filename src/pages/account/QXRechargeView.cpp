@@ -66,7 +66,7 @@ void QXRechargeItem::layoutTexts()
         return;
     m_info->setWordWrap(true);
     const int below = height() - 2 * kTileInset - kPriceHeight - 2;
-    m_info->setFont(textfit::fittedWrapped(font, m_info->text(), QSizeF(m_info->textRect().width(), below)));
+    m_info->setFont(textfit::fittedWrapped(font, m_info->text(), QSizeF(m_info->textBox().width(), below)));
     const int infoHeight = std::min(below, m_info->wrappedHeight(room));
     const int top = std::max(kTileInset, (height() - kPriceHeight - 2 - infoHeight) / 2);
     m_price->move(kTileInset, top);

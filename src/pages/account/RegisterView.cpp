@@ -145,9 +145,7 @@ void RegisterView::layoutAgreement()
     const QRect box = m_checkBtn->geometry();
     const int left = box.right() + 1 + 5;
     const int room = std::max(0, width() - 10 - left);
-    QFont font = qxSystemFont(10);
-    font.setPixelSize(std::max(font.pixelSize(), textfit::readableFloorPx(m_agreementLabel->text())));
-    m_agreementLabel->setFont(font);
+    m_agreementLabel->setFont(textfit::readable(qxSystemFont(10), m_agreementLabel->text()));
     const AgreementLabel::Fit fit = m_agreementLabel->fitWithin(room);
     m_agreementLabel->setWordWrap(fit.lines > 1);
     const int height = std::max(15, fit.size.height());

@@ -1,5 +1,7 @@
 #include "X11PopoverDismissal.h"
 
+#include "platform/KeyCodeTable.h"
+
 #include <QCoreApplication>
 #include <QCursor>
 #include <QGuiApplication>
@@ -13,7 +15,6 @@
 namespace platform::linuxbackend {
 
 namespace {
-constexpr int kEscapeKeyCode = 53; // in the stored (macOS) key codes
 constexpr char kActiveWindow[] = "_NET_ACTIVE_WINDOW";
 } // namespace
 
@@ -25,10 +26,6 @@ X11PopoverDismissal::X11PopoverDismissal(IGlobalShortcuts &keys) : m_keys(keys)
         return;
     m_connection = x11->connection();
     m_root = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root;
-    xcb_intern_atom_reply_t *atom = xcb_intern_atom_reply(
-        m_connection, xcb_intern_atom(m_connection, 0, uint16_t(std::strlen(kActiveWindow)), kActiveWindow), nullptr);
-    m_activeAtom = atom ? atom->atom : 0;
-    std::free(atom);
 }
 
 X11PopoverDismissal::~X11PopoverDismissal()
@@ -45,7 +42,7 @@ void X11PopoverDismissal::start(Handler handler)
     m_pointer.setActive(true);
     m_pointerToken = m_pointer.add(maskOf(MouseEventType::LeftMouseDown),
                                    [this](const MouseEvent &e) { dismiss(Cause::MouseDown, e.globalPos); });
-    m_escape = m_keys.grab(kEscapeKeyCode, 0, [this] { dismiss(Cause::Escape, QCursor::pos()); });
+    m_escape = m_keys.grab(keys::kMacKeyEscape, 0, [this] { dismiss(Cause::Escape, QCursor::pos()); });
     watchActiveWindow();
 }
 
@@ -93,7 +90,18 @@ quint32 X11PopoverDismissal::activeWindow() const
 
 void X11PopoverDismissal::watchActiveWindow()
 {
-    if (!m_connection || !m_activeAtom)
+    if (!m_connection)
+        return;
+    // Asked of the server on the first watch rather than at start-up, which would wait
+    // for its answer.
+    if (!m_activeAtom) {
+        xcb_intern_atom_reply_t *atom = xcb_intern_atom_reply(
+            m_connection, xcb_intern_atom(m_connection, 0, uint16_t(std::strlen(kActiveWindow)), kActiveWindow),
+            nullptr);
+        m_activeAtom = atom ? atom->atom : 0;
+        std::free(atom);
+    }
+    if (!m_activeAtom)
         return;
     // Qt asks for the root window's property changes itself; asked again should it not.
     xcb_get_window_attributes_reply_t *attributes =

@@ -48,7 +48,7 @@ private:
     bool m_watching = false;
     xcb_connection_t *m_connection = nullptr; // the application's, nullptr off X11
     quint32 m_root = 0;
-    quint32 m_activeAtom = 0;
+    quint32 m_activeAtom = 0; // _NET_ACTIVE_WINDOW, from the first watch on
     quint32 m_activeAtStart = 0;
     bool m_filtering = false;
 };

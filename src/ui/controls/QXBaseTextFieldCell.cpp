@@ -20,10 +20,9 @@ QRectF QXBaseTextFieldCell::adjustedFrameToVerticallyCenterText(const QRectF &re
 }
 
 QRectF QXBaseTextFieldCell::adjustedFrameToVerticallyCenterText(const QRectF &rect, const QFont &font,
-                                                                const QString &text)
+                                                                qreal extraHeight)
 {
-    const qreal up = extraLineHeight(font, text) / 2;
-    return adjustedFrameToVerticallyCenterText(rect, font).translated(0, -up);
+    return adjustedFrameToVerticallyCenterText(rect, font).translated(0, -extraHeight / 2);
 }
 
 qreal QXBaseTextFieldCell::extraLineHeight(const QFont &font, const QString &text)

@@ -13,11 +13,12 @@ class QXBaseTextFieldCell {
 public:
     static int verticalInset(qreal height, const QFont &font);
     static QRectF adjustedFrameToVerticallyCenterText(const QRectF &rect, const QFont &font);
-    // The same for `text` as drawn: a script the font lacks is drawn in a fallback font
-    // whose taller line (Thai's) would push the line down; the rectangle moves up by
-    // half of what the drawn line is taller than the font's, so the line keeps its
-    // middle where the font's own line has it.
-    static QRectF adjustedFrameToVerticallyCenterText(const QRectF &rect, const QFont &font, const QString &text);
-    // How much taller than `font`'s own line the line of `text` is drawn.
+    // The same for a text as drawn, its line `extraHeight` taller than the font's
+    // (extraLineHeight): a script the font lacks is drawn in a fallback font whose
+    // taller line (Thai's) would push the line down; the rectangle moves up by half of
+    // that, so the line keeps its middle where the font's own line has it.
+    static QRectF adjustedFrameToVerticallyCenterText(const QRectF &rect, const QFont &font, qreal extraHeight);
+    // How much taller than `font`'s own line the line of `text` is drawn. It lays the
+    // line out: a caller that draws the same text again keeps the answer.
     static qreal extraLineHeight(const QFont &font, const QString &text);
 };

@@ -14,9 +14,6 @@
 #include <optional>
 
 namespace {
-// The horizontal padding of a text cell: text never touches the edges.
-constexpr qreal kTextPadding = 2;
-
 // Arabic letters stand on their baseline in the lower part of the line their fallback
 // font lays out; Thai, and Vietnamese in its letters with a mark below (ị, ụ) or two
 // above (ả, ấ), stack marks over and under the letters: centred by the line, each is
@@ -104,15 +101,33 @@ void QXLabel::setElideMode(Qt::TextElideMode mode)
     update();
 }
 
+QRectF QXLabel::textBox() const
+{
+    return QRectF(contentsRect()).adjusted(kTextPadding, 0, -kTextPadding, 0);
+}
+
 QRectF QXLabel::textRect() const
 {
-    const QRectF inner = QRectF(contentsRect()).adjusted(kTextPadding, 0, -kTextPadding, 0);
+    return textRect(drawnFont());
+}
+
+qreal QXLabel::extraLineHeight(const QFont &drawn) const
+{
+    if (m_lineHeightCache.text != text() || m_lineHeightCache.font != drawn)
+        m_lineHeightCache = {text(), drawn, QXBaseTextFieldCell::extraLineHeight(drawn, text())};
+    return m_lineHeightCache.extra;
+}
+
+// Only the vertical place is worked out here: across, it is the text box's.
+QRectF QXLabel::textRect(const QFont &drawn) const
+{
+    const QRectF inner = textBox();
     QRectF rect;
     if (!wordWrap()) {
-        rect = QXBaseTextFieldCell::adjustedFrameToVerticallyCenterText(inner, drawnFont(), text());
+        rect = QXBaseTextFieldCell::adjustedFrameToVerticallyCenterText(inner, drawn, extraLineHeight(drawn));
     } else {
         // Wrapped: the lines together are centred.
-        const qreal h = QFontMetricsF(drawnFont())
+        const qreal h = QFontMetricsF(drawn)
                             .boundingRect(inner, int(alignment() & Qt::AlignHorizontal_Mask) | Qt::TextWordWrap, text())
                             .height();
         const qreal d = std::max<qreal>(0, (inner.height() - h) / 2);
@@ -123,16 +138,15 @@ QRectF QXLabel::textRect() const
     // The letters' middle on the label's middle, where a control beside it has its own.
     // Moved by whole pixels, so that a screen at scale 2 shows the line where scale 1
     // has it.
-    const QFont font = drawnFont();
     const int flags = textdirection::drawTextFlags(layoutDirection(), text(), drawFlags());
-    if (m_lettersCache.text != text() || m_lettersCache.font != font || m_lettersCache.size != rect.size()
+    if (m_lettersCache.text != text() || m_lettersCache.font != drawn || m_lettersCache.size != rect.size()
         || m_lettersCache.flags != flags) {
-        m_lettersCache = {text(), font, rect.size(), flags, lettersMiddle(font, text(), flags, rect.size())};
+        m_lettersCache = {text(), drawn, rect.size(), flags, lettersMiddle(drawn, text(), flags, rect.size())};
     }
     if (!m_lettersCache.middle)
         return rect;
     // Never more than a quarter line.
-    const qreal limit = QFontMetricsF(font).height() / 4;
+    const qreal limit = QFontMetricsF(drawn).height() / 4;
     const qreal shift =
         std::clamp(qreal(std::round(inner.center().y() - rect.top() - *m_lettersCache.middle)), -limit, limit);
     return rect.translated(0, shift);
@@ -201,10 +215,20 @@ QFont QXLabel::drawnFont() const
 
 bool QXLabel::drawsCut() const
 {
+    return cutShort(drawnFont());
+}
+
+bool QXLabel::cutShort(const QFont &drawn) const
+{
     if (wordWrap() || text().isEmpty() || text().contains(u'\n'))
         return false;
-    const qreal room = m_elide != Qt::ElideNone ? textRect().width() : textRoom();
-    return QFontMetricsF(drawnFont()).horizontalAdvance(text()) > room;
+    const qreal room = m_elide != Qt::ElideNone ? textBox().width() : textRoom();
+    return QFontMetricsF(drawn).horizontalAdvance(text()) > room;
+}
+
+bool QXLabel::drawsShrunk() const
+{
+    return drawsCut() || drawnFont() != textfit::readable(font(), text());
 }
 
 void QXLabel::paintEvent(QPaintEvent *event)
@@ -225,9 +249,9 @@ void QXLabel::paintEvent(QPaintEvent *event)
     // smallest size it is cut with "…" and the whole text becomes the tool tip.
     const QFont shown = drawnFont();
     painter.setFont(shown);
-    const QRectF rect = textRect();
+    const QRectF rect = textRect(shown);
     QString line = text();
-    if (drawsCut())
+    if (cutShort(shown))
         line = QFontMetricsF(shown).elidedText(line, m_elide != Qt::ElideNone ? m_elide : Qt::ElideRight,
                                                m_elide != Qt::ElideNone ? rect.width() : textRoom());
     const bool cut = line != text();

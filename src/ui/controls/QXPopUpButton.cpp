@@ -61,7 +61,7 @@ public:
     QFont drawnFont() const override { return font(); }
     bool drawsCut() const override
     {
-        return !text().isEmpty() && fontMetrics().horizontalAdvance(text()) > textRect().width();
+        return !text().isEmpty() && fontMetrics().horizontalAdvance(text()) > textBox().width();
     }
 
 protected:

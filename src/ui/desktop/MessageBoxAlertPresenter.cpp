@@ -14,14 +14,10 @@ void MessageBoxAlertPresenter::showAlert(const QString &message, const QStringLi
                                          std::function<void(int)> done)
 {
     QWidget *window = m_shell ? m_shell->window() : nullptr;
-    // Untitled, the box would be titled with the program's file name.
-    auto *box = new QMessageBox(QMessageBox::Information, hrvAppLocalizedString(QStringLiteral("Quorvex")), QString(),
-                                QMessageBox::NoButton, window);
-    // Questions quote what the user typed: "<b>" is shown, never taken for markup.
-    box->setTextFormat(Qt::PlainText);
-    // In the interface language's direction (the box takes it when polished).
-    box->ensurePolished();
-    box->setText(textdirection::withParagraphMarks(box->layoutDirection(), message));
+    // Untitled, the box would be titled with the program's file name. Questions quote
+    // what the user typed: "<b>" is shown, never taken for markup.
+    QMessageBox *box =
+        textdirection::newPlainMessageBox(hrvAppLocalizedString(QStringLiteral("Quorvex")), message, window);
     QList<QAbstractButton *> added;
     for (qsizetype i = 0; i < buttons.size(); ++i)
         added.append(box->addButton(buttons[i], i == 0 ? QMessageBox::RejectRole : QMessageBox::AcceptRole));

@@ -102,12 +102,8 @@ void QXToolManagerUI::showErrorMsg(const QString &message, const QString &domain
     IAppShell *shell = m_deps.shell;
     runOnMainThread([message, domain, buttonText, title, shell] {
         QWidget *window = shell ? shell->window() : nullptr;
-        auto *box = new QMessageBox(QMessageBox::Information, title, QString(), QMessageBox::NoButton, window);
         // The detail is often the server's message: shown as it is, never as markup.
-        box->setTextFormat(Qt::PlainText);
-        // In the interface language's direction (the box takes it when polished).
-        box->ensurePolished();
-        box->setText(textdirection::withParagraphMarks(box->layoutDirection(), message));
+        QMessageBox *box = textdirection::newPlainMessageBox(title, message, window);
         box->setInformativeText(textdirection::withParagraphMarks(box->layoutDirection(), domain));
         if (auto *detail = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_informativelabel")))
             detail->setTextFormat(Qt::PlainText);

@@ -6,7 +6,6 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QLibraryInfo>
-#include <QLocale>
 #include <QTranslator>
 
 QtOwnTexts::QtOwnTexts(QString catalogueDir, QObject *parent) : QObject(parent), m_dir(std::move(catalogueDir))
@@ -40,9 +39,7 @@ QString QtOwnTexts::localeForFolder(const QString &folder)
 
 void QtOwnTexts::follow(quint64 uiLanguageIndex)
 {
-    QString folder = HRVLocalizedString::folderForIndex(uiLanguageIndex);
-    if (folder.isEmpty())
-        folder = HRVLocalizedString::folderForLocaleNames(QLocale().uiLanguages());
+    const QString folder = HRVLocalizedString::folderForChoice(uiLanguageIndex);
     m_directions.setDirection(TextDirectionPolicy::directionOfFolder(folder));
     // English is Qt's own language: no catalogue, and none left from before.
     const QString locale = folder == QLatin1String("en") ? QString() : localeForFolder(folder);

@@ -1,5 +1,6 @@
 #include "TextDirection.h"
 
+#include <QMessageBox>
 #include <QStyle>
 
 namespace textdirection {
@@ -50,6 +51,16 @@ QString withParagraphMarks(Qt::LayoutDirection widgetDirection, const QString &t
             line.prepend(wanted == Qt::RightToLeft ? QChar(0x200F) : QChar(0x200E));
     }
     return lines.join(u'\n');
+}
+
+QMessageBox *newPlainMessageBox(const QString &title, const QString &text, QWidget *parent)
+{
+    auto *box = new QMessageBox(QMessageBox::Information, title, QString(), QMessageBox::NoButton, parent);
+    box->setTextFormat(Qt::PlainText);
+    // The box takes the interface's direction when polished.
+    box->ensurePolished();
+    box->setText(withParagraphMarks(box->layoutDirection(), text));
+    return box;
 }
 
 } // namespace textdirection

@@ -3,6 +3,9 @@
 #include <QString>
 #include <QTextOption>
 
+class QMessageBox;
+class QWidget;
+
 // Which way a line of text runs in the widget that shows it. The windows keep left to
 // right in every language (their controls sit at fixed places); a widget that shows
 // text takes the interface's direction (TextDirectionPolicy), and the text inside it
@@ -34,5 +37,10 @@ QTextOption layoutOption(Qt::LayoutDirection widgetDirection, const QString &tex
 // a line whose paragraph direction differs from that begins with an invisible mark
 // (RLM or LRM) saying it.
 QString withParagraphMarks(Qt::LayoutDirection widgetDirection, const QString &text);
+
+// An information box over `parent` (nullptr: none) titled `title`, with no buttons yet,
+// showing `text` as it is (never taken for markup) in the interface language's
+// direction, its lines marked as above.
+QMessageBox *newPlainMessageBox(const QString &title, const QString &text, QWidget *parent);
 
 } // namespace textdirection

@@ -1,16 +1,14 @@
 #include "EscapeArbiter.h"
 
+#include "platform/KeyCodeTable.h"
 #include "platform/ShortcutBinder.h"
 
 #include <algorithm>
 
-namespace {
-constexpr int kEscapeKeyCode = 53; // the stored key code of Escape
-}
-
 EscapeArbiter::EscapeArbiter(platform::ShortcutBinder &binder) : m_binder(binder)
 {
-    m_binder.registerDefaults({{QString::fromLatin1(kEscShortcutKey), platform::Shortcut{kEscapeKeyCode, 0}}});
+    m_binder.registerDefaults(
+        {{QString::fromLatin1(kEscShortcutKey), platform::Shortcut{platform::keys::kMacKeyEscape, 0}}});
 }
 
 EscapeArbiter::~EscapeArbiter()

@@ -24,9 +24,7 @@ const PermissionRemedy kRemedies[] = {PermissionRemedy::XTestExtension, Permissi
 
 QWidget *build(SceneWorld &world)
 {
-    static QXLanguageManager languages(world.store());
-    QXLanguageManager::setSharedInstance(&languages);
-    languages.setUiLanguageIndex(quint64(world.intOption(QStringLiteral("language"))));
+    QXLanguageManager::sharedInstance().setUiLanguageIndex(quint64(world.intOption(QStringLiteral("language"))));
 
     static FakePermissionProbe probe;
     static FakeWorkspace workspace;

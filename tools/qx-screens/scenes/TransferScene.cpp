@@ -11,6 +11,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QStandardPaths>
+
+#include <unistd.h>
 
 namespace {
 
@@ -26,8 +29,10 @@ QWidget *build(SceneWorld &world)
     const QString root = DataPaths::dataRoot();
     // The jobs' folder is shown in every row: one name in every window and every run
     // (the data root is a new temporary folder each time), so that two pictures of the
-    // scene, or its pictures at two scales, show the same rows.
-    const QString shown = QDir::temp().filePath(QStringLiteral("qx-screens-transfer"));
+    // scene, or its pictures at two scales, show the same rows. One folder per user: a
+    // folder of another user's in the shared temporary folder is not ours to write.
+    const QString shown = QDir(QStandardPaths::writableLocation(QStandardPaths::TempLocation))
+                              .filePath(QStringLiteral("qx-screens-transfer-%1").arg(getuid()));
     const QString folder = QDir(shown).filePath(QStringLiteral("TransferAudio"));
     QDir().mkpath(folder);
     auto *w = new TransferWorld(root);

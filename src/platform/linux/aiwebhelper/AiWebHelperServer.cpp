@@ -1,6 +1,7 @@
 #include "AiWebHelperServer.h"
 
 #include "../webengine/QtAiWebHost.h"
+#include "PZLog.h"
 
 #include <QCborArray>
 #include <QCborValue>
@@ -8,7 +9,6 @@
 #include <QEvent>
 #include <QEventLoop>
 #include <QGuiApplication>
-#include <QSet>
 #include <QTimer>
 #include <QWebEnginePage>
 #include <QWidget>
@@ -24,29 +24,24 @@ constexpr int kDestinationTimeoutMs = 15000;
 
 // The companion refuses an event with a text past its bound, and takes the page's
 // helper for broken: an address longer than that (the engine takes 2 MiB) is left
-// out, any other text cut.
-std::optional<QString> wireAddress(const QUrl &url)
+// out, any other text cut. A left-out address is said once for each kind `what` names
+// (nullptr: not said), as a page may name such addresses in a loop.
+std::optional<QString> wireAddress(const QUrl &url, const char *what = nullptr)
 {
     QString text = url.toString(QUrl::FullyEncoded);
-    if (text.size() > aiwebwire::kMaxShortText)
-        return std::nullopt;
-    return text;
+    if (text.size() <= aiwebwire::kMaxShortText)
+        return text;
+    if (what)
+        qxLogOnce(QStringLiteral("aiweb-long-address:") + QLatin1String(what),
+                  QStringLiteral("qx-aiweb: a %1 address of %2 characters is not passed on (said once)")
+                      .arg(QLatin1String(what))
+                      .arg(text.size()));
+    return std::nullopt;
 }
 
 QString wireText(const QString &text)
 {
     return text.left(aiwebwire::kMaxShortText);
-}
-
-// Said once for each kind: a page may name such addresses in a loop.
-void tooLong(const char *what, const QUrl &url)
-{
-    static QSet<QByteArray> said;
-    if (said.contains(what))
-        return;
-    said.insert(what);
-    std::fprintf(stderr, "qx-aiweb: a %s address of %lld characters is not passed on (said once)\n", what,
-                 qint64(url.toString(QUrl::FullyEncoded).size()));
 }
 } // namespace
 
@@ -151,9 +146,7 @@ void AiWebHelperServer::hello(const QCborMap &m)
     IAiWebHost::Callbacks c;
     c.loadingChanged = [this](IAiWebHost::LoadStatus status, const QUrl &url, int code, const QString &error) {
         // The load goes on; the companion hears of it without its address.
-        const auto address = wireAddress(url);
-        if (!address)
-            tooLong("page", url);
+        const auto address = wireAddress(url, "page");
         send(QStringLiteral("loading"), {{QStringLiteral("status"), int(status)},
                                          {QStringLiteral("url"), address.value_or(QString())},
                                          {QStringLiteral("code"), code},
@@ -161,11 +154,9 @@ void AiWebHelperServer::hello(const QCborMap &m)
     };
     c.mainFrameShown = [this](const QUrl &url, const QString &type) {
         // Shown, not saved: an address that long cannot be fetched again as a download.
-        const auto address = wireAddress(url);
-        if (!address) {
-            tooLong("shown", url);
+        const auto address = wireAddress(url, "shown");
+        if (!address)
             return;
-        }
         send(QStringLiteral("shown"), {{QStringLiteral("url"), *address}, {QStringLiteral("type"), wireText(type)}});
     };
     c.scriptMessage = [this](const QString &name, const QString &json) {
@@ -173,11 +164,9 @@ void AiWebHelperServer::hello(const QCborMap &m)
     };
     c.newWindowRequested = [this](const QUrl &url, bool userGesture) {
         // Refused whole: a cut address would open somewhere the page never named.
-        const auto address = wireAddress(url);
-        if (!address) {
-            tooLong("new window's", url);
+        const auto address = wireAddress(url, "new window's");
+        if (!address)
             return;
-        }
         send(QStringLiteral("newWindow"),
              {{QStringLiteral("url"), *address}, {QStringLiteral("gesture"), userGesture}});
     };
