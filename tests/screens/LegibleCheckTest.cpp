@@ -272,6 +272,7 @@ TEST(LegibleCheck, TheAiPageCarriesTheInterfaceLanguagesTexts)
          QString(page).replace(u'>' + QStringLiteral("AI<"), QStringLiteral(">AI helper<")), 1},
     };
     for (const auto &r : rows)
-        EXPECT_EQ(inspectPageTexts(QUrl(QString::fromLatin1(r.address)), r.page, german, isKey).size(), r.found)
+        EXPECT_EQ(inspectPageTexts(QUrl(QString::fromLatin1(r.address)), r.page, {german, isKey, isKey}).size(),
+                  r.found)
             << r.address;
 }

@@ -10,13 +10,14 @@ class QWidget;
 // with "…" and whole in its tool tip), two controls drawn over each other, a text
 // under a widget drawn after it, a control outside its window, a window outside the
 // screen; a field's text or placeholder cut or under a widget lying over the field, a
-// text drawn smaller than its script reads, a text laid out against its language's
+// text drawn smaller than its script reads, a text laid out or drawn against its
 // reading direction (or a window mirrored), ink touching the side of its window, of
 // its button or of a bordered view holding it, a control on a field's row running past
-// the field's underline, a caption off the centre of the control on its row.
+// the field's underline, a caption off the centre of the control on its row, a text
+// drawn in a face that lacks its letters.
 struct LayoutFinding {
     QString kind;   // "clipped", "elided", "overlap", "covered", "outside-window", "outside-screen",
-                    // "field-text", "small", "direction", "edge", "underline", "off-centre"
+                    // "field-text", "small", "direction", "edge", "underline", "off-centre", "face"
     QString widget; // class, object name and text of the control
     QString detail;
 };

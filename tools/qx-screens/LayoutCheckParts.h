@@ -4,6 +4,7 @@
 // show, how a finding names them, and the widgets' own paintings.
 #include "LayoutCheck.h"
 
+#include <QFont>
 #include <QFontMetricsF>
 #include <QHash>
 #include <QImage>
@@ -60,19 +61,43 @@ struct LaidOutText {
 };
 LaidOutText layOutText(const QWidget *w, const QString &text);
 
-// What a widget paints, with its children, on a transparent ground. Each widget is
-// drawn once per window.
+// A run of glyphs a widget's painting draws: one script in one direction, as the
+// text engine hands it to the paint device.
+struct TextRun {
+    QString text;
+    QFont font;
+    QRectF box; // from the run's start to its end, ascent to descent (widget coordinates)
+    qreal baseline = 0;
+};
+
+// What a widget's own painting (its children apart) draws as text, read from the
+// drawing: its runs where they stand, and their glyphs' ink alone, on a transparent
+// ground at the widget's size and pixel ratio (null when it draws no text).
+struct PaintedText {
+    QList<TextRun> runs;
+    QImage ink;
+};
+
+// The ink's bounds in widget coordinates, counting pixels covered by at least a
+// quarter: the faint shade antialiasing spreads past a glyph is no ink a reader sees.
+QRectF inkBounds(const QImage &ink);
+
+// What a widget paints, with its children, on a transparent ground, and the text its
+// own painting draws. Each widget is drawn once per window for each.
 class Paintings {
 public:
     const QImage &of(const QWidget *w);
+    const PaintedText &textOf(const QWidget *w);
 
 private:
     QHash<const QWidget *, QImage> m_images;
+    QHash<const QWidget *, PaintedText> m_texts;
 };
 
 // The rules on each text a reader meets: whole in its field, at a readable size, in
-// its language's reading direction, clear of the edges and frames around it, level
-// with the other half of its row.
+// its language's reading direction as laid out and as drawn, its drawn ink clear of
+// the edges and frames around it, level with the other half of its row, in a face
+// that has its letters.
 void checkLegibility(QWidget *window, Qt::LayoutDirection textDirection, Paintings &paintings,
                      QList<LayoutFinding> &out);
 

@@ -137,9 +137,7 @@ const char *const kPageMarks[] = {
 };
 } // namespace
 
-QList<LayoutFinding> inspectPageTexts(const QUrl &address, const QString &shippedHtml,
-                                      const std::function<QString(const QString &)> &translate,
-                                      const std::function<bool(const QString &)> &isKey)
+QList<LayoutFinding> inspectPageTexts(const QUrl &address, const QString &shippedHtml, const PageTexts &texts)
 {
     // The values as the page reads them: a form's query, where "+" is a blank.
     QStringList carried;
@@ -151,12 +149,18 @@ QList<LayoutFinding> inspectPageTexts(const QUrl &address, const QString &shippe
         if (std::any_of(std::begin(kPageMarks), std::end(kPageMarks),
                         [&](const char *mark) { return text == QLatin1String(mark); }))
             continue;
-        if (!isKey(text)) {
+        if (!texts.isKey(text)) {
             out.append({QStringLiteral("page-text"), page,
                         QStringLiteral("shows \"%1\", which no table holds: the same in every language").arg(text)});
             continue;
         }
-        const QString wanted = translate(text);
+        if (!texts.translated(text)) {
+            out.append(
+                {QStringLiteral("page-text"), page,
+                 QStringLiteral("shows \"%1\", which the interface language's table does not translate").arg(text)});
+            continue;
+        }
+        const QString wanted = texts.translate(text);
         if (wanted != text && !carried.contains(wanted))
             out.append({QStringLiteral("page-text"), page,
                         QStringLiteral("shows \"%1\" and its address carries no \"%2\"").arg(text, wanted)});

@@ -56,10 +56,15 @@ private:
 QList<LayoutFinding> lookFindings(const QString &scene, const SceneLook &look, qsizetype languages);
 
 // The application's own web page, loaded from `address`, against its page as shipped
-// (`shippedHtml`): every text the shipped page shows is a table's key, and the
-// address carries that key's text in the interface language wherever it differs from
-// the key. `translate` gives a key's text in the interface language; `isKey` says
+// (`shippedHtml`): every text the shipped page shows is a table's key, the interface
+// language's table translates it, and the address carries that key's text in the
+// interface language wherever it differs from the key. `translate` gives a key's text
+// in the interface language; `translated` says whether the interface language's table
+// holds it (its own texts, in the language the keys are written in); `isKey` says
 // whether any table holds the text.
-QList<LayoutFinding> inspectPageTexts(const QUrl &address, const QString &shippedHtml,
-                                      const std::function<QString(const QString &)> &translate,
-                                      const std::function<bool(const QString &)> &isKey);
+struct PageTexts {
+    std::function<QString(const QString &)> translate;
+    std::function<bool(const QString &)> translated;
+    std::function<bool(const QString &)> isKey;
+};
+QList<LayoutFinding> inspectPageTexts(const QUrl &address, const QString &shippedHtml, const PageTexts &texts);

@@ -5,27 +5,35 @@
 #include "controls/QXLabel.h"
 #include "controls/QXPopUpButton.h"
 #include "controls/QXTextView.h"
+#include "drawing/TextDirection.h"
 #include "drawing/TextFit.h"
 #include "views/LayerMark.h"
 #include "views/QXBaseView.h"
 
 #include <QAbstractScrollArea>
+#include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QFontDatabase>
 #include <QFontDialog>
+#include <QFontInfo>
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QProgressDialog>
+#include <QRadioButton>
+#include <QRawFont>
 #include <QStyle>
 #include <QStyleOptionFrame>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <QTextLayout>
 
 #include <algorithm>
 #include <cmath>
@@ -173,6 +181,170 @@ void checkDirection(const QWidget *w, const QWidget *window, Qt::LayoutDirection
         out.append({QStringLiteral("direction"), describe(w),
                     QStringLiteral("a window or a view holding controls is mirrored: its controls stand at fixed "
                                    "places laid out left to right")});
+}
+
+// The paragraph a widget lays out first, as it holds it: a field's shown text, a
+// label's or a button's first line; empty for a widget showing several (a menu).
+QString firstParagraph(const QWidget *w)
+{
+    if (const auto *field = qobject_cast<const QLineEdit *>(w))
+        return fieldText(field);
+    if (const auto *label = qobject_cast<const QLabel *>(w); label && isRich(label)) {
+        QTextDocument document;
+        document.setHtml(label->text());
+        return document.begin().text();
+    }
+    return shownText(w).section(u'\n', 0, 0);
+}
+
+// Which way a letter runs: right to left, left to right, or neither (a digit, a mark).
+enum class Strong { None, LeftToRight, RightToLeft };
+
+Strong strongOf(QChar c)
+{
+    switch (c.direction()) {
+    case QChar::DirL:
+        return Strong::LeftToRight;
+    case QChar::DirR:
+    case QChar::DirAL:
+        return Strong::RightToLeft;
+    default:
+        return Strong::None;
+    }
+}
+
+// The runs of the first line drawn, left to right.
+QList<TextRun> firstLine(const PaintedText &painted)
+{
+    if (painted.runs.isEmpty())
+        return {};
+    const qreal top = std::min_element(painted.runs.begin(), painted.runs.end(), [](const auto &a, const auto &b) {
+                          return a.baseline < b.baseline;
+                      })->baseline;
+    QList<TextRun> line;
+    for (const TextRun &run : painted.runs)
+        if (std::abs(run.baseline - top) < 1)
+            line.append(run);
+    std::sort(line.begin(), line.end(), [](const TextRun &a, const TextRun &b) { return a.box.left() < b.box.left(); });
+    return line;
+}
+
+// The direction a paragraph mixing the two directions was drawn in, read from where its
+// runs stand: the run holding its first letter leads, at the right of the first run of
+// the other direction in a paragraph read right to left. None when the line holds one
+// direction only, or when the runs cannot be told apart.
+std::optional<Qt::LayoutDirection> drawnDirection(const QString &paragraph, const QList<TextRun> &line)
+{
+    qsizetype first = -1, other = -1;
+    for (qsizetype i = 0; i < paragraph.size() && other < 0; ++i) {
+        const Strong s = strongOf(paragraph[i]);
+        if (s == Strong::None)
+            continue;
+        if (first < 0)
+            first = i;
+        else if (s != strongOf(paragraph[first]))
+            other = i;
+    }
+    if (other < 0)
+        return std::nullopt;
+    // A run's place in the paragraph: where its text first stands in it.
+    const auto holding = [&](qsizetype index) -> const TextRun * {
+        for (const TextRun &run : line) {
+            const qsizetype at = paragraph.indexOf(run.text);
+            if (!run.text.isEmpty() && at >= 0 && at <= index && index < at + run.text.size())
+                return &run;
+        }
+        return nullptr;
+    };
+    const TextRun *leading = holding(first), *following = holding(other);
+    if (!leading || !following || leading == following)
+        return std::nullopt;
+    return leading->box.center().x() > following->box.center().x() ? Qt::RightToLeft : Qt::LeftToRight;
+}
+
+// What the widget draws reads in the direction its paragraph has: a mixed line's runs in
+// that order (the product's name at the start of an Arabic sentence stands at its
+// right), and a line shorter than its box at the box's leading side as the widget lays
+// it out.
+void checkDrawnDirection(const QWidget *w, Paintings &paintings, QList<LayoutFinding> &out)
+{
+    const QString paragraph = firstParagraph(w);
+    if (paragraph.trimmed().isEmpty())
+        return;
+    const QList<TextRun> line = firstLine(paintings.textOf(w));
+    if (line.isEmpty())
+        return;
+    const Qt::LayoutDirection wanted = textdirection::paragraphDirection(w->layoutDirection(), paragraph);
+    if (const std::optional<Qt::LayoutDirection> drawn = drawnDirection(paragraph, line); drawn && *drawn != wanted) {
+        out.append(
+            {QStringLiteral("direction"), describe(w),
+             QStringLiteral("\"%1\" is drawn %2, its paragraph reads %3")
+                 .arg(paragraph.left(40), QLatin1String(directionName(*drawn)), QLatin1String(directionName(wanted)))});
+        return;
+    }
+    // Where a single line stands in its box: only a label or a check box aligns a line at
+    // a side (a button centres its title; a field places its line itself).
+    if (!qobject_cast<const QLabel *>(w) && !qobject_cast<const QCheckBox *>(w)
+        && !qobject_cast<const QRadioButton *>(w))
+        return;
+    const TextBox box = textBox(w);
+    if (box.wraps || paragraph != shownText(w) || !(box.align & (Qt::AlignLeft | Qt::AlignRight)))
+        return;
+    const qreal left = line.first().box.left(), right = line.last().box.right();
+    constexpr qreal kRoomToTell = 6; // less room, and either side reads alike
+    if (box.rect.width() - (right - left) < kRoomToTell)
+        return;
+    const bool atRight = box.rect.right() - right < left - box.rect.left();
+    if (atRight == bool(box.align & Qt::AlignRight))
+        return;
+    out.append({QStringLiteral("direction"), describe(w),
+                QStringLiteral("its line is drawn from x %1 to %2 at the %3 of its box (%4 to %5), which it leads from "
+                               "the %6")
+                    .arg(QString::number(left, 'f', 1), QString::number(right, 'f', 1),
+                         QLatin1String(atRight ? "right" : "left"), QString::number(box.rect.left(), 'f', 1),
+                         QString::number(box.rect.right(), 'f', 1),
+                         QLatin1String(box.align & Qt::AlignRight ? "right" : "left"))});
+}
+
+// A face that draws the letters it is given: none missing, and no typewriter face
+// standing in for a font that spaces its letters by their shapes (Arabic letters
+// evenly spaced cannot join). A run's problem, if any; its faces are looked up once.
+QString faceProblem(const TextRun &run)
+{
+    static QHash<QString, QString> known;
+    const QString key = run.font.key() + u'\x1f' + run.text;
+    if (auto it = known.constFind(key); it != known.cend())
+        return *it;
+    QTextLayout layout(run.text, run.font);
+    layout.beginLayout();
+    layout.createLine();
+    layout.endLayout();
+    const bool typewriter = QFontInfo(run.font).fixedPitch();
+    QString problem;
+    for (const QGlyphRun &glyphs : layout.glyphRuns()) {
+        const QRawFont face = glyphs.rawFont();
+        const QString name = face.familyName() + u' ' + face.styleName();
+        if (glyphs.glyphIndexes().contains(0)) {
+            problem = QStringLiteral("drawn in %1, which lacks some of its letters").arg(name);
+            break;
+        }
+        if (!typewriter && QFontDatabase::isFixedPitch(face.familyName(), face.styleName())) {
+            problem = QStringLiteral("drawn in %1, a monospaced face standing in for %2 %3, which lacks its letters")
+                          .arg(name, run.font.family(), QString::number(run.font.weight()));
+            break;
+        }
+    }
+    return *known.insert(key, problem);
+}
+
+void checkFaces(const QWidget *w, Paintings &paintings, QList<LayoutFinding> &out)
+{
+    for (const TextRun &run : paintings.textOf(w).runs)
+        if (const QString problem = faceProblem(run); !problem.isEmpty()) {
+            out.append({QStringLiteral("face"), describe(w),
+                        QStringLiteral("\"%1\" %2").arg(run.text.trimmed().left(30), problem)});
+            return;
+        }
 }
 
 qreal pixelSize(const QFont &font, const QWidget *w)
@@ -327,40 +499,6 @@ void checkField(const QLineEdit *field, const QWidget *window, Paintings &painti
     }
 }
 
-// The ink of a control's text as the control lays it out (control coordinates), from
-// the glyphs' bounds in the font it is drawn in; none for a text it does not lay out
-// itself or lays out as rich text.
-std::optional<QRectF> textInkOf(const QWidget *w)
-{
-    if (qobject_cast<const QXPopUpButton *>(w))
-        return std::nullopt;
-    const QString text = shownText(w);
-    if (text.trimmed().isEmpty())
-        return std::nullopt;
-    if (const auto *label = qobject_cast<const QLabel *>(w); label && (isRich(label) || !label->pixmap().isNull()))
-        return std::nullopt;
-    const auto *kit = qobject_cast<const QXLabel *>(w);
-    if (kit && kit->drawsCut())
-        return std::nullopt; // found cut already
-    const LaidOutText laid = layOutText(w, text);
-    const QFontMetricsF &metrics = laid.metrics;
-    if (qobject_cast<const QXButton *>(w))
-        return metrics.tightBoundingRect(laid.lines.first())
-            .translated(laid.box.rect.left(), laid.top + metrics.ascent());
-    if (laid.box.wraps)
-        return QRectF(QPointF(lineLeft(laid.box, laid.wrapped.width()), laid.top), laid.wrapped);
-    const QStringList &lines = laid.lines;
-    QRectF ink;
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        if (lines[i].trimmed().isEmpty())
-            continue;
-        const qreal baseline = laid.top + metrics.ascent() + i * metrics.lineSpacing();
-        ink |= metrics.tightBoundingRect(lines[i]).translated(lineLeft(laid.box, metrics.horizontalAdvance(lines[i])),
-                                                              baseline);
-    }
-    return ink.isEmpty() ? std::nullopt : std::optional<QRectF>(ink);
-}
-
 // The border a widget draws around what it holds, as the rectangle inside it (widget
 // coordinates); none when it draws none.
 std::optional<QRectF> insideBorder(const QWidget *w)
@@ -396,11 +534,14 @@ QString span(const QRectF &ink)
 }
 
 // Ink stands clear of every side a reader sees around it: the window's, the face of
-// the button it is on, the border of a view holding it.
-void checkEdges(const QWidget *w, const QWidget *window, QList<LayoutFinding> &out)
+// the button it is on, the border of a view holding it. The ink is the glyphs as drawn,
+// whatever face and shaping put them there.
+void checkEdges(const QWidget *w, const QWidget *window, Paintings &paintings, QList<LayoutFinding> &out)
 {
-    const std::optional<QRectF> ink = textInkOf(w);
-    if (!ink)
+    if (const auto *kit = qobject_cast<const QXLabel *>(w); kit && kit->drawsCut())
+        return; // found cut already
+    const QRectF ink = inkBounds(paintings.textOf(w).ink);
+    if (ink.isEmpty())
         return;
     // Only the scrolled viewports above it hide a part; its own box does not clip it.
     QRectF seen(-1e6, -1e6, 2e6, 2e6);
@@ -408,7 +549,7 @@ void checkEdges(const QWidget *w, const QWidget *window, QList<LayoutFinding> &o
         if (const auto *area = qobject_cast<const QAbstractScrollArea *>(p->parentWidget());
             area && p == area->viewport())
             seen &= QRectF(QRect(w->mapFrom(p, QPoint(0, 0)), p->size()));
-    const QRectF inkSeen = *ink & seen;
+    const QRectF inkSeen = ink & seen;
     if (inkSeen.isEmpty())
         return;
     const auto clearOf = [&](const QWidget *holder, const QRectF &inside, const char *what) {
@@ -575,8 +716,10 @@ void checkLegibility(QWidget *window, Qt::LayoutDirection textDirection, Paintin
 {
     checkDirection(window, window, textDirection, out);
     checkFloor(window, out);
-    if (qobject_cast<QMenu *>(window))
+    if (qobject_cast<QMenu *>(window)) {
+        checkFaces(window, paintings, out);
         return;
+    }
     for (QWidget *w : window->findChildren<QWidget *>()) {
         if (!shown(w, window) || visiblePart(w, window).isEmpty())
             continue;
@@ -589,7 +732,9 @@ void checkLegibility(QWidget *window, Qt::LayoutDirection textDirection, Paintin
             checkField(field, window, paintings, out);
             checkUnderline(field, window, out);
         }
-        checkEdges(w, window, out);
+        checkEdges(w, window, paintings, out);
+        checkDrawnDirection(w, paintings, out);
+        checkFaces(w, paintings, out);
     }
     checkRows(window, window, paintings, out);
 }

@@ -21,6 +21,8 @@
 #include <QFile>
 #include <QHash>
 #include <QImage>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLocale>
 #include <QPainter>
 #include <QPointer>
@@ -184,6 +186,23 @@ bool isTableKey(const QString &text)
     return false;
 }
 
+// Whether the table of `folder`, read from `tables` (the resources when empty), holds a
+// written translation of `key`: an empty one reads as not written yet, as the
+// application reads it. The keys are the source language's own texts.
+bool isTranslated(const QString &tables, const QString &folder, const QString &key)
+{
+    if (folder == QLatin1String("zh-Hans"))
+        return true;
+    static QHash<QString, QJsonObject> read;
+    auto it = read.find(folder);
+    if (it == read.end()) {
+        QFile file((tables.isEmpty() ? QStringLiteral(":/i18n") : tables) + u'/' + folder + QStringLiteral(".json"));
+        it = read.insert(folder, file.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(file.readAll()).object()
+                                                                : QJsonObject());
+    }
+    return !it->value(key).toString().isEmpty();
+}
+
 // A scene built in the interface language `language` (below 0: the one its world
 // starts in), with Qt's texts following the language, and shown the way a user first
 // sees it, over a world of its own.
@@ -335,9 +354,11 @@ int runCheck(QStringList args, int argc, char **argv)
                     return;
                 for (const LayoutFinding &f : inspectLayout(window, direction))
                     report(scene->name, folder, f);
+                const PageTexts pageTexts{&hrvAppLocalizedString,
+                                          [&](const QString &key) { return isTranslated(tables, folder, key); },
+                                          &isTableKey};
                 if (const QUrl page = world.webPage(); page.isValid())
-                    for (const LayoutFinding &f :
-                         inspectPageTexts(page, shippedPage(page), &hrvAppLocalizedString, &isTableKey))
+                    for (const LayoutFinding &f : inspectPageTexts(page, shippedPage(page), pageTexts))
                         report(scene->name, folder, f);
             };
             const QImage picture = drawScene(*scene, language, qtTexts, inspect);
