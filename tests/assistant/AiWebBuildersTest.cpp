@@ -1,5 +1,6 @@
 // The AI page's addresses, the scripts handed to it and the messages it posts back.
 #include "HRVLocalizedString.h"
+#include "QXLanguageManager.h"
 #include "ScopedUserInfoData.h"
 #include "aiweb/AiMessageHandler.h"
 #include "aiweb/AiPageUrlBuilder.h"
@@ -7,6 +8,8 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QUrlQuery>
 
 #include <gtest/gtest.h>
@@ -132,30 +135,52 @@ TEST(Ast3PageUrl, MakersPageByLanguageConfigAndSecondService)
     EXPECT_EQ(resource.url().adjusted(QUrl::RemoveQuery), QUrl("qrc:/ai/chrome.html"));
 }
 
-// The application's own page is told the interface language's texts, tag and direction.
+namespace {
+// A value of the address's query as the page reads it (URLSearchParams, a form's
+// encoding: "+" is a blank, then the percent escapes); empty when it has none.
+QString readByThePage(const QUrl &url, const QString &name)
+{
+    for (const QString &pair : url.query(QUrl::FullyEncoded).split(u'&', Qt::SkipEmptyParts)) {
+        const auto decoded = [](QString part) { return QUrl::fromPercentEncoding(part.replace(u'+', u' ').toUtf8()); };
+        if (decoded(pair.section(u'=', 0, 0)) == name)
+            return decoded(pair.section(u'=', 1));
+    }
+    return {};
+}
+} // namespace
+
+// The application's own page reads, in its address, the interface language's title and
+// note as its table holds them, its tag and its direction: in every language, and with
+// the characters a form's encoding reads otherwise ("+", "&", "=", "%", "#").
 TEST(LegibleAiPage, TheOwnPagesAddressCarriesTheInterfaceLanguagesTexts)
 {
     ScopedUserInfoData state;
-    const struct {
-        quint64 language;
-        QString tag, dir, title;
-    } rows[] = {
-        {6, "ar", "rtl", "مساعد الذكاء الاصطناعي"},
-        {7, "de", "ltr", "KI-Assistent"},
-    };
-    for (const auto &row : rows) {
-        state.languages().setUiLanguageIndex(row.language);
+    const QString title = QStringLiteral("AI助手"), note = QStringLiteral("连接鼠标后，AI助手会在这里打开");
+    const auto expectCarried = [&](quint64 language) {
+        state.languages().setUiLanguageIndex(language);
         AiPageInput in = input("100");
         in.resource = AiResourceTexts::current();
         const QUrl url = choosePage(in, testHosts()).url();
-        const QUrlQuery query(url);
+        const QString folder = HRVLocalizedString::folderForIndex(language);
         EXPECT_EQ(url.adjusted(QUrl::RemoveQuery), QUrl("qrc:/ai/chrome.html"));
-        EXPECT_EQ(query.queryItemValue("lang"), row.tag);
-        EXPECT_EQ(query.queryItemValue("dir"), row.dir);
-        EXPECT_EQ(query.queryItemValue("title", QUrl::FullyDecoded), row.title);
-        EXPECT_EQ(query.queryItemValue("note", QUrl::FullyDecoded),
-                  HRVLocalizedString::localizedString("连接鼠标后，AI助手会在这里打开", row.language));
-    }
+        const auto read = [&](const char *name) { return readByThePage(url, name).toStdString(); };
+        EXPECT_EQ(read("lang"), folder.toStdString());
+        EXPECT_EQ(read("dir"), folder == "ar" ? "rtl" : "ltr") << folder.toStdString();
+        EXPECT_EQ(read("title"), HRVLocalizedString::localizedString(title, language).toStdString());
+        EXPECT_EQ(read("note"), HRVLocalizedString::localizedString(note, language).toStdString());
+    };
+    for (quint64 language = 0; language < QXLanguageManager::kUiLanguageCount; ++language)
+        expectCarried(language);
+
+    QTemporaryDir tables;
+    QFile de(tables.filePath("de.json"));
+    ASSERT_TRUE(de.open(QIODevice::WriteOnly));
+    de.write(QJsonDocument(QJsonObject{{title, "KI + Assistent & Co = 100% #1"}, {note, "a+b=c&d"}}).toJson());
+    de.close();
+    HRVLocalizedString::setTableDirectory(tables.path());
+    const auto shippedTables = qScopeGuard([] { HRVLocalizedString::setTableDirectory({}); });
+    expectCarried(7);
+    EXPECT_EQ(HRVLocalizedString::localizedString(title, 7), "KI + Assistent & Co = 100% #1");
 }
 
 // The profile's address is kept as given: its fragment, its escapes and its query.
