@@ -194,6 +194,7 @@ TEST_F(LookPermissionsWindow, LongDescriptionsWrapAndEveryRowGrows)
 {
     auto &c = make(D, G, D);
     c.window();
+    int rowHeight[2] = {};                                                    // one line, wrapped
     for (const auto &[language, wraps] : {std::pair{15, true}, {0, false}}) { // Filipino, Simplified Chinese
         QXLanguageManager::sharedInstance().setUiLanguageIndex(quint64(language));
         NotificationCenter::defaultCenter().post(QString::fromLatin1(qx::notify::kUpdateTitleNotification));
@@ -203,9 +204,48 @@ TEST_F(LookPermissionsWindow, LongDescriptionsWrapAndEveryRowGrows)
             EXPECT_EQ(description->drawnFont(), description->font());
             EXPECT_GT(c.remedyLabel(row)->y(), description->geometry().bottom());
             const QRect rowBox = description->parentWidget()->geometry();
-            EXPECT_EQ(rowBox.height() > 70, wraps);
+            EXPECT_TRUE(!rowHeight[wraps] || rowHeight[wraps] == rowBox.height());
+            rowHeight[wraps] = rowBox.height();
             EXPECT_LT(c.remedyLabel(row)->geometry().bottom(), rowBox.height());
             EXPECT_LT(rowBox.bottom(), (row + 1) * 100);
         }
+    }
+    EXPECT_GT(rowHeight[true], rowHeight[false]);
+}
+
+// Under a description the remedy is a paragraph of its own: in Vietnamese, whose
+// description takes two lines, it stood at their pitch and read as their third line.
+// The request above the rows, in two lines there, keeps its last line's descenders.
+class Legible2PermissionsWindow : public PermissionsWindow {};
+
+TEST_F(Legible2PermissionsWindow, ARemedyStandsHalfALineBelowItsDescriptionAndTheRequestIsWhole)
+{
+    auto &c = make(D, G, G);
+    QWidget *window = c.window();
+    for (const int language : {4, 0, 6}) { // Vietnamese, Simplified Chinese, Arabic
+        QXLanguageManager::sharedInstance().setUiLanguageIndex(quint64(language));
+        NotificationCenter::defaultCenter().post(QString::fromLatin1(qx::notify::kUpdateTitleNotification));
+        const QXLabel *description = c.descriptionLabel(0), *remedy = c.remedyLabel(0);
+        ASSERT_TRUE(remedy->isVisibleTo(window));
+        // The last row of the description's ink and the first of the remedy's, each
+        // drawn alone.
+        const auto inkRows = [](const QXLabel *label) {
+            QImage image(label->size(), QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::transparent);
+            const_cast<QXLabel *>(label)->render(&image, QPoint(), QRegion(), {});
+            int top = -1, bottom = -1;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    if (qAlpha(image.pixel(x, y)) >= 128) {
+                        top = top < 0 ? y : top;
+                        bottom = y;
+                    }
+            return std::pair{label->y() + top, label->y() + bottom};
+        };
+        const int gap = inkRows(remedy).first - inkRows(description).second - 1;
+        EXPECT_GE(gap, description->fontMetrics().lineSpacing() / 2) << language;
+        // A descender cut by the box reaches its last row.
+        const QXLabel *request = c.tipLabel();
+        EXPECT_LT(inkRows(request).second, request->geometry().bottom()) << language;
     }
 }

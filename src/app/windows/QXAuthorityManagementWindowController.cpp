@@ -55,6 +55,11 @@ constexpr int kRowHeight = 70;
 constexpr int kRowPitch = 100;
 constexpr int kDescriptionTop = 15 + 16 + 5;
 constexpr int kDescriptionHeight = 16;
+// The remedy under a description is a paragraph of its own: half a line apart, not at
+// the description's own line pitch, where it would read as its next line.
+constexpr int kRemedyGap = 8;
+constexpr int kRemedyHeight = 14;
+constexpr int kRowBottom = 4;
 const QColor kRowColor(240, 240, 240);
 const QColor kRowSelectedColor(210, 210, 210);
 const QColor kRemedyColor(196, 72, 36);
@@ -210,13 +215,16 @@ void QXAuthorityManagementWindowController::initSubViews()
         QStringLiteral("%1 %2 %3")
             .arg(localized("请授权"), qxAppDisplayName(), localized("所需要的权限，以使用设备语音功能")));
     // Too long for one line at its size, the request takes two, as the descriptions do,
-    // in the room above the rows.
+    // in the room above the rows. Its box is half a line higher than its lines: centring
+    // its letters moves them by up to a quarter line, which in a box as high as the lines
+    // cut the last line's descenders.
     m_tipLabel->setWordWrap(false);
     m_tipLabel->resize(m_tipLabel->width(), kTipHeight);
     if (m_tipLabel->drawsShrunk()) {
         m_tipLabel->setWordWrap(true);
+        const int lines = m_tipLabel->wrappedHeight(m_tipLabel->width());
         m_tipLabel->resize(m_tipLabel->width(), std::min(m_permissionsView->y() - 5 - m_tipLabel->y(),
-                                                         m_tipLabel->wrappedHeight(m_tipLabel->width())));
+                                                         lines + m_tipLabel->fontMetrics().height() / 2));
     }
     m_instructionsImageName = QStringLiteral("quanxian1");
 
@@ -257,7 +265,8 @@ void QXAuthorityManagementWindowController::buildRow(int row)
     m_descriptionLabels[row] = description;
     // Below the action button, so it may take the whole row.
     m_remedyLabels[row] =
-        rowLabel(rowView, kRemedyColor, 10, QRect(10, kDescriptionTop + kDescriptionHeight + 1, width - 20, 14));
+        rowLabel(rowView, kRemedyColor, 10,
+                 QRect(10, kDescriptionTop + kDescriptionHeight + kRemedyGap, width - 20, kRemedyHeight));
     m_remedyLabels[row]->hide();
 
     auto *action = new QXButton(rowView);
@@ -293,7 +302,8 @@ void QXAuthorityManagementWindowController::layoutRows()
                             std::max(kDescriptionHeight, description->wrappedHeight(description->width())));
         extra = std::max(extra, description->height() - kDescriptionHeight);
     }
-    const int height = kRowHeight + extra;
+    const int height =
+        std::max(kRowHeight, kDescriptionTop + kDescriptionHeight + extra + kRemedyGap + kRemedyHeight + kRowBottom);
     for (int row = 0; row < int(kRows.size()); ++row) {
         QWidget *rowView = m_descriptionLabels[row]->parentWidget();
         rowView->resize(rowView->width(), height);
@@ -303,7 +313,7 @@ void QXAuthorityManagementWindowController::layoutRows()
         // description moves the button down beside the remedy, which then stops short of it.
         QXLabel *remedy = m_remedyLabels[row];
         const QRect button = m_buttons[row]->geometry();
-        const int top = m_descriptionLabels[row]->geometry().bottom() + 1;
+        const int top = m_descriptionLabels[row]->geometry().bottom() + 1 + kRemedyGap;
         const int right = top > button.bottom() ? rowView->width() - 10 : button.left() - 10;
         remedy->setGeometry(remedy->x(), top, std::max(0, right - remedy->x()), remedy->height());
     }

@@ -90,11 +90,14 @@ void MineHeaderView::resizeEvent(QResizeEvent *event)
 }
 
 // The avatar 20 above the bottom, the name 33 right of it, the buttons 125 from the
-// right edge centred on the avatar, the expiry 35 left of them.
+// right edge centred on the avatar, the expiry 35 left of them. An expiry line that
+// would come nearer the name or the location than that (a longer translation, a
+// longer name) takes its own line between them instead, the three evenly apart.
 void MineHeaderView::layoutSubviews()
 {
     if (!m_loginBtn)
         return;
+    constexpr int kTextGap = 35;
     const QRect avatar(25, height() - 20 - kAvatar, kAvatar, kAvatar);
     m_headerImageView->setGeometry(avatar);
     // A longer title widens its button to the left, what stands left of it moving along.
@@ -104,13 +107,25 @@ void MineHeaderView::layoutSubviews()
         b->setGeometry(right - w, top, w, 31);
     }
     const QRect button = (m_rechargeBtn->isVisibleTo(this) ? m_rechargeBtn : m_loginBtn)->geometry();
-    const int moneyWidth = m_moneyLabel->sizeHint().width();
-    m_moneyLabel->setGeometry(button.left() - 35 - moneyWidth, button.center().y() - 10, moneyWidth, 22);
     const QRect name(avatar.right() + 1 + 33, avatar.top() + 5, qMax(0, button.left() - avatar.right() - 34), 27);
     m_nameLabel->setGeometry(name);
     const QRect pin(name.left(), name.bottom() + 1 + 21, 16, 22);
     m_locationImageView->setGeometry(pin);
-    m_locationLabel->setGeometry(pin.right() + 1 + 12, pin.top() + 5, m_locationLabel->sizeHint().width(), 22);
+    const QRect location(pin.right() + 1 + 12, pin.top() + 5, m_locationLabel->sizeHint().width(), 22);
+    m_locationLabel->setGeometry(location);
+
+    const int moneyWidth = m_moneyLabel->sizeHint().width();
+    const int columnEnd =
+        std::max(name.left() + m_nameLabel->sizeHint().width(), location.left() + m_locationLabel->sizeHint().width());
+    const QRect besideButton(button.left() - kTextGap - moneyWidth, button.center().y() - 10, moneyWidth, 22);
+    if (besideButton.left() >= columnEnd + kTextGap || !m_moneyLabel->isVisibleTo(this)) {
+        m_moneyLabel->setGeometry(besideButton);
+        return;
+    }
+    // Between the name and the pin's line, over neither.
+    const int middle = (name.center().y() + location.center().y() + 1) / 2;
+    m_moneyLabel->setGeometry(name.left(), middle - 10, std::min(moneyWidth, button.left() - kTextGap - name.left()),
+                              20);
 }
 
 void MineHeaderView::configUI()

@@ -9,6 +9,7 @@
 #include "views/TileGrid.h"
 
 #include <QFontMetricsF>
+#include <QRegularExpression>
 
 #include <algorithm>
 
@@ -39,9 +40,19 @@ QXRechargeItem::QXRechargeItem(QWidget *parent) : QXBaseView(parent)
     configTitle();
 }
 
+namespace {
+// A number and the word after it ("60 นาที", "60 мин") stay on one line when the line
+// wraps: the blank between them is one that does not break.
+QString numbersKeptWithTheirUnits(QString text)
+{
+    static const QRegularExpression numberThenWord(QStringLiteral("(\\d) (?=\\p{L})"));
+    return text.replace(numberThenWord, QStringLiteral("\\1\u00a0"));
+}
+} // namespace
+
 void QXRechargeItem::configTitle()
 {
-    m_info->setText(loc("录音包60分钟"));
+    m_info->setText(numbersKeptWithTheirUnits(loc("录音包60分钟")));
     layoutTexts();
 }
 
