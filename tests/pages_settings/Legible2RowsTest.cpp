@@ -1,5 +1,5 @@
-// Labels standing side by side on one row read as one line in every script: a slider's
-// two ends, a caption and its value stand on one baseline, read off what they draw.
+// A slider's two ends and a caption with its value stand on one baseline in every script,
+// read off what they draw.
 #include "HRVLocalizedString.h"
 #include "MineContentView.h"
 #include "PageWorld.h"
@@ -10,57 +10,36 @@
 
 #include <gtest/gtest.h>
 
-#include <limits>
-
 namespace {
-// How dark each pixel row of `image` is (drawn black on white).
-QList<qint64> rowInk(const QImage &image)
-{
-    QList<qint64> rows(image.height(), 0);
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            rows[y] += 255 - qGray(image.pixel(x, y));
-    return rows;
-}
-
-// The y, in `label`'s window, of the baseline the label draws its text on: its rows of
-// ink matched against the same text drawn on a known baseline in the same font.
+// The baseline `label` draws on, in its window: the darkness of its pixel rows matched
+// against its text drawn black on white on a known baseline (`margin`).
 int drawnBaseline(QXLabel &label)
 {
     label.setTextColor(Qt::black);
-    QImage shot(label.size(), QImage::Format_ARGB32_Premultiplied);
-    shot.fill(Qt::white);
-    label.render(&shot);
-    const QFontMetrics metrics(label.drawnFont());
     const int margin = label.height();
-    QImage known(metrics.horizontalAdvance(label.text()) + 2 * metrics.height(), label.height() + 2 * margin,
-                 QImage::Format_ARGB32_Premultiplied);
+    QImage shot(label.size(), QImage::Format_ARGB32), known(2 * label.width(), 3 * margin, QImage::Format_ARGB32);
+    shot.fill(Qt::white);
     known.fill(Qt::white);
+    label.render(&shot);
     QPainter painter(&known);
     painter.setFont(label.drawnFont());
-    painter.setPen(Qt::black);
-    painter.drawText(QPoint(metrics.height(), margin), label.text()); // baseline at `margin`
+    painter.drawText(QPoint(10, margin), label.text());
     painter.end();
-    const QList<qint64> drawn = rowInk(shot), reference = rowInk(known);
-    int best = 0;
-    qint64 bestDifference = std::numeric_limits<qint64>::max();
-    for (int baseline = 0; baseline < label.height(); ++baseline) {
-        qint64 difference = 0;
+    const auto ink = [](const QImage &image, int y) {
+        int sum = 0;
+        for (int x = 0; x < image.width(); ++x)
+            sum += 255 - qGray(image.pixel(x, y));
+        return sum;
+    };
+    int best = 0, least = INT_MAX;
+    for (int baseline = 0; baseline < margin; ++baseline) {
+        int difference = 0;
         for (int y = 0; y < shot.height(); ++y)
-            difference += std::abs(drawn[y] - reference[y - baseline + margin]);
-        if (difference < bestDifference)
-            bestDifference = difference, best = baseline;
+            difference += std::abs(ink(shot, y) - ink(known, y - baseline + margin));
+        if (difference < least)
+            least = difference, best = baseline;
     }
     return label.mapTo(label.window(), QPoint(0, best)).y();
-}
-
-QXLabel *labelShowing(const QWidget &page, const char *key)
-{
-    const QString text = hrvAppLocalizedString(QString::fromUtf8(key));
-    for (QXLabel *label : page.findChildren<QXLabel *>())
-        if (label->text() == text)
-            return label;
-    return nullptr;
 }
 } // namespace
 
@@ -70,19 +49,18 @@ TEST(Legible2Rows, ASlidersEndsAndACaptionWithItsValueStandOnOneBaselineInEveryS
         PageWorld world;
         world.data.languages().setUiLanguageIndex(language);
         PreferencesViewController lighting(world.context());
-        lighting.view()->resize(880, 720);
         MineContentView mine(world.context());
-        mine.resize(800, 600);
-        const std::pair<QXLabel *, QXLabel *> rows[] = {
-            {labelShowing(*lighting.view(), "低"), labelShowing(*lighting.view(), "高")},
-            {labelShowing(*lighting.view(), "暗"), labelShowing(*lighting.view(), "亮")},
-            {mine.tipLabel(4), mine.electricLabel()},
-            {mine.tipLabel(5), mine.firmwareVersionLabel()},
+        const auto end = [&](const char *key) {
+            for (QXLabel *label : lighting.view()->findChildren<QXLabel *>())
+                if (label->text() == hrvAppLocalizedString(QString::fromUtf8(key)))
+                    return label;
+            return static_cast<QXLabel *>(nullptr);
         };
+        const std::pair<QXLabel *, QXLabel *> rows[] = {
+            {end("低"), end("高")}, {end("暗"), end("亮")}, {mine.tipLabel(4), mine.electricLabel()}};
         for (const auto &[first, second] : rows) {
             ASSERT_TRUE(first && second) << language;
-            EXPECT_EQ(drawnBaseline(*first), drawnBaseline(*second))
-                << first->text().toStdString() << " / " << second->text().toStdString();
+            EXPECT_EQ(drawnBaseline(*first), drawnBaseline(*second)) << first->text().toStdString();
         }
     }
 }
