@@ -4,6 +4,7 @@
 #include "controls/QXTextView.h"
 #include "drawing/KitAppearance.h"
 #include "drawing/NamedImage.h"
+#include "drawing/TextDirection.h"
 
 #include <QLabel>
 #include <QPixmap>
@@ -63,6 +64,9 @@ QXAIContentView::QXAIContentView(TextHeight textHeight, QWidget *parent)
     m_answerText = new QXTextView(m_answerBg);
     m_answerText->setFont(qxSystemFont(14));
     m_answerText->setTextColor(kTextColor);
+    // The user's question and the server's answer run in their own direction.
+    for (QXTextView *text : {m_questionText, m_answerText})
+        textdirection::setShowsOwnText(*text);
     m_copyBtn = imageButton(QStringLiteral("btn_copy_normal"), this);
     m_copyBtn->setObjectName(QStringLiteral("copy"));
     m_retryBtn = imageButton(QStringLiteral("btn_refresh_normal"), this);

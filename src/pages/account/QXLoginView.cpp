@@ -161,9 +161,11 @@ void QXLoginView::relayout()
                                 m_passwordMode->widthShowingWhole(m_passwordMode->title()), 18);
     const int phoneLabelTop = 57 + 18 + 30;
     m_phoneLabel->setGeometry(kLeft, phoneLabelTop, m_phoneLabel->sizeHint().width(), 14);
-    // Each field is as wide as its placeholder, 140 at least; the get-code button follows
-    // the phone field and both underlines run under the whole row, button included, all
-    // short of the code picture.
+    // The phone field is as wide as its placeholder, 140 at least, and the get-code
+    // button follows it; both underlines run under the whole row, button included, all
+    // short of the code picture. The code field spans its underline, so that its text
+    // starts where the line does in either direction (a right-to-left placeholder ends
+    // at the line's right end, not at the end of a field as wide as itself).
     const int room = std::max(0, m_qrView->x() - 20 - kLeft);
     const int codeWidth = std::max(kCodeButtonWidth, m_authCode->widthShowingWhole(m_authCode->title()));
     const int phoneWidth = std::clamp(m_phone->widthShowingWhole(m_phone->placeholderText()), kFieldWidth,
@@ -177,7 +179,7 @@ void QXLoginView::relayout()
     m_authCode->setGeometry(m_phone->geometry().right() + 1 + kFieldToButton, m_phone->y(), codeWidth, 20);
     const int codeLabelTop = m_phone->geometry().bottom() + 1 + 30;
     m_authCodeLabel->setGeometry(kLeft, codeLabelTop, m_authCodeLabel->sizeHint().width(), 14);
-    m_authCodeField->setGeometry(kLeft, codeLabelTop + 14 + 30, std::min(secondWidth, lineWidth), 20);
+    m_authCodeField->setGeometry(kLeft, codeLabelTop + 14 + 30, lineWidth, 20);
     m_authCodeLine->setGeometry(kLeft, m_authCodeField->geometry().bottom() + 1, lineWidth, 1);
     m_qrImage->setGeometry(20, 20, 100, 100);
     // The captions keep clear of the box's border.

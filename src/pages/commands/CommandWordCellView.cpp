@@ -7,6 +7,7 @@
 #include "controls/ShortcutRecorder.h"
 #include "drawing/KitAppearance.h"
 #include "drawing/NamedImage.h"
+#include "drawing/TextDirection.h"
 #include "popup/VoiceArtwork.h"
 #include "sqlite/QXVoiceCommandItem.h"
 
@@ -46,9 +47,15 @@ CommandWordCellView::CommandWordCellView(QWidget *parent) : QXBaseView(parent)
     m_typeImageView->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_wordLabel = rowLabel(this);
     m_contentLabel = rowLabel(this);
-    // Display only: the list is no place to change a command's shortcut.
+    // Display only: the list is no place to change a command's shortcut. The chord
+    // stands where the column's other targets start.
     m_shortcutsView = new ShortcutRecorder(nullptr, this);
     m_shortcutsView->setReadOnly(true);
+    m_shortcutsView->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    // The user's words and targets, each in its own direction, on one line.
+    for (QXLabel *label : {m_wordLabel, m_contentLabel})
+        textdirection::setShowsOwnText(*label);
+    QXLabel::alignAsOneRow({m_wordLabel, m_contentLabel});
     m_editBtn = imageButton(this, QStringLiteral("4_command_edit_gray_icon"));
     m_delBtn = imageButton(this, QStringLiteral("4_command_delete_icon"));
     connect(m_editBtn, &QXButton::clicked, this, [this] {
@@ -112,5 +119,5 @@ void CommandWordCellView::layoutViews()
     const int contentX = wordX + kWordWidth + kGap;
     m_contentLabel->setGeometry(contentX, (h - kLabelHeight) / 2, std::max(0, editX - kContentToEdit - contentX),
                                 kLabelHeight);
-    m_shortcutsView->setGeometry(contentX, (h - kLabelHeight) / 2, kRecorderWidth, kLabelHeight);
+    m_shortcutsView->setGeometry(m_contentLabel->geometry());
 }

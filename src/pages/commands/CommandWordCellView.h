@@ -43,7 +43,6 @@ public:
     static constexpr int kWordWidth = 120;
     static constexpr int kButtonSize = 40;
     static constexpr int kLabelHeight = 22;
-    static constexpr int kRecorderWidth = 100;
 
 protected:
     void resizeEvent(QResizeEvent *event) override;

@@ -7,6 +7,7 @@
 #include "controls/QXLabel.h"
 #include "drawing/KitAppearance.h"
 #include "drawing/NamedImage.h"
+#include "drawing/TextDirection.h"
 #include "popup/VoiceArtwork.h"
 #include "services/ICommandModel.h"
 #include "services/IErrorAlert.h"
@@ -31,6 +32,8 @@ HotWordCellView::HotWordCellView(QWidget *parent) : QXBaseView(parent)
     m_contentLabel->setFont(qxSystemFont(16));
     m_contentLabel->setTextColor(QColor(38, 12, 12));
     m_contentLabel->setElideMode(Qt::ElideRight);
+    // The user's words, in their own direction.
+    textdirection::setShowsOwnText(*m_contentLabel);
     m_delBtn = new QXButton(this);
     m_delBtn->setImage(QPixmap::fromImage(namedImage(QStringLiteral("4_command_delete_icon"))));
     connect(m_delBtn, &QXButton::clicked, this, [this] {

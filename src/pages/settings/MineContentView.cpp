@@ -58,6 +58,10 @@ void MineContentView::configUI()
     // panel is not mirrored.
     for (QXLabel *value : {m_electricLabel, m_firmwareVersionLabel, m_snLabel})
         value->setAlignment(Qt::AlignLeft | Qt::AlignAbsolute | Qt::AlignVCenter);
+    // Each caption and its value read as one line.
+    QXLabel::alignAsOneRow({m_tipLabels[3], m_electricLabel});
+    QXLabel::alignAsOneRow({m_tipLabels[4], m_firmwareVersionLabel});
+    QXLabel::alignAsOneRow({m_tipLabels[5], m_snLabel});
 
     m_autoDelRecordBtn = rowswitch::makeSwitch(this, QStringLiteral("autoDelRecordBtn"));
     connect(m_autoDelRecordBtn, &QXButton::clicked, this, [this] { autoDelRecordBtnClicked(); });

@@ -207,6 +207,9 @@ void PreferencesViewController::configUI()
     m_brightnessValueLabel = smallLabel(Qt::AlignLeft);
     m_brightnessLowLabel = smallLabel(Qt::AlignLeft);
     m_brightnessHeightLabel = smallLabel(Qt::AlignRight);
+    // A slider's two ends read as one line under it.
+    QXLabel::alignAsOneRow({m_speedLowLabel, m_speedHeightLabel});
+    QXLabel::alignAsOneRow({m_brightnessLowLabel, m_brightnessHeightLabel});
 
     m_colorLabel = rowTitle(brightnessTop + kTitleHeight + kRowGap);
     m_colorView = new QWidget(m_contentView);

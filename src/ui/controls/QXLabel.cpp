@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numeric>
 #include <optional>
 
@@ -27,11 +28,11 @@ bool drawnOffItsLine(const QString &text)
     });
 }
 
-// The middle of the letters of `text` drawn with `flags` from the top of a `box`
-// (pixels from its top), as a reader finds it: the rows a lone dot, tone mark or tail
-// crosses (less than a tenth of the fullest row's ink) left out above and below. None
-// for a text with no ink.
-std::optional<qreal> lettersMiddle(const QFont &font, const QString &text, int flags, const QSizeF &box)
+// The letters of `text` drawn with `flags` from the top of a `box`: the first and
+// past-the-last pixel rows (from its top) as a reader finds them, the rows a lone dot,
+// tone mark or tail crosses (less than a tenth of the fullest row's ink) left out above
+// and below. None for a text with no ink.
+std::optional<std::pair<qreal, qreal>> lettersRows(const QFont &font, const QString &text, int flags, const QSizeF &box)
 {
     // Room above and below: a fallback line may stand taller than the box.
     const qreal margin = box.height();
@@ -61,7 +62,7 @@ std::optional<qreal> lettersMiddle(const QFont &font, const QString &text, int f
         ++first;
     while (rows[last] * 10 < fullest)
         --last;
-    return (first + last + 1) / 2.0 - margin;
+    return std::pair{first - margin, last + 1 - margin};
 }
 } // namespace
 
@@ -121,35 +122,88 @@ qreal QXLabel::extraLineHeight(const QFont &drawn) const
 // Only the vertical place is worked out here: across, it is the text box's.
 QRectF QXLabel::textRect(const QFont &drawn) const
 {
+    const QRectF line = lineRect(drawn);
+    return line.translated(0, lettersShift(drawn, line));
+}
+
+QRectF QXLabel::lineRect(const QFont &drawn) const
+{
     const QRectF inner = textBox();
-    QRectF rect;
-    if (!wordWrap()) {
-        rect = QXBaseTextFieldCell::adjustedFrameToVerticallyCenterText(inner, drawn, extraLineHeight(drawn));
-    } else {
-        // Wrapped: the lines together are centred.
-        const qreal h = QFontMetricsF(drawn)
-                            .boundingRect(inner, int(alignment() & Qt::AlignHorizontal_Mask) | Qt::TextWordWrap, text())
-                            .height();
-        const qreal d = std::max<qreal>(0, (inner.height() - h) / 2);
-        rect = inner.adjusted(0, d, 0, -d);
-    }
+    if (!wordWrap())
+        return QXBaseTextFieldCell::adjustedFrameToVerticallyCenterText(inner, drawn, extraLineHeight(drawn));
+    // Wrapped: the lines together are centred.
+    const qreal h = QFontMetricsF(drawn)
+                        .boundingRect(inner, int(alignment() & Qt::AlignHorizontal_Mask) | Qt::TextWordWrap, text())
+                        .height();
+    const qreal d = std::max<qreal>(0, (inner.height() - h) / 2);
+    return inner.adjusted(0, d, 0, -d);
+}
+
+std::optional<std::pair<qreal, qreal>> QXLabel::letterRows(const QFont &drawn, const QRectF &line) const
+{
+    const int flags = textdirection::drawTextFlags(textdirection::directionFor(*this, text()), text(), drawFlags());
+    if (m_lettersCache.text != text() || m_lettersCache.font != drawn || m_lettersCache.size != line.size()
+        || m_lettersCache.flags != flags)
+        m_lettersCache = {text(), drawn, line.size(), flags, lettersRows(drawn, text(), flags, line.size())};
+    return m_lettersCache.rows;
+}
+
+// The letters' middle on the label's middle, where a control beside it has its own.
+// Moved by whole pixels, so that a screen at scale 2 shows the line where scale 1 has
+// it, and never more than a quarter line.
+qreal QXLabel::lettersShift(const QFont &drawn, const QRectF &line) const
+{
+    if (m_row)
+        return rowShift();
     if (!drawnOffItsLine(text()))
-        return rect;
-    // The letters' middle on the label's middle, where a control beside it has its own.
-    // Moved by whole pixels, so that a screen at scale 2 shows the line where scale 1
-    // has it.
-    const int flags = textdirection::drawTextFlags(layoutDirection(), text(), drawFlags());
-    if (m_lettersCache.text != text() || m_lettersCache.font != drawn || m_lettersCache.size != rect.size()
-        || m_lettersCache.flags != flags) {
-        m_lettersCache = {text(), drawn, rect.size(), flags, lettersMiddle(drawn, text(), flags, rect.size())};
-    }
-    if (!m_lettersCache.middle)
-        return rect;
-    // Never more than a quarter line.
+        return 0;
+    const auto rows = letterRows(drawn, line);
+    if (!rows)
+        return 0;
     const qreal limit = QFontMetricsF(drawn).height() / 4;
-    const qreal shift =
-        std::clamp(qreal(std::round(inner.center().y() - rect.top() - *m_lettersCache.middle)), -limit, limit);
-    return rect.translated(0, shift);
+    const qreal middle = line.top() + (rows->first + rows->second) / 2;
+    return std::clamp(qreal(std::round(textBox().center().y() - middle)), -limit, limit);
+}
+
+// The same shift for every label of the row, worked out in their window's coordinates.
+qreal QXLabel::rowShift() const
+{
+    const auto drawn = [](const QXLabel *label) { return label && !label->isHidden() && !label->text().isEmpty(); };
+    const auto &labels = m_row->labels;
+    if (std::none_of(labels.begin(), labels.end(),
+                     [&](const QXLabel *label) { return drawn(label) && drawnOffItsLine(label->text()); }))
+        return 0;
+    qreal top = std::numeric_limits<qreal>::max(), bottom = std::numeric_limits<qreal>::lowest();
+    qreal centres = 0, limit = std::numeric_limits<qreal>::max();
+    int counted = 0;
+    for (const QXLabel *label : labels) {
+        if (!drawn(label))
+            continue;
+        const QFont font = label->drawnFont();
+        const QRectF line = label->lineRect(font);
+        const auto rows = label->letterRows(font, line);
+        if (!rows)
+            continue;
+        const qreal y = label->mapTo(label->window(), QPoint(0, 0)).y();
+        top = std::min(top, y + line.top() + rows->first);
+        bottom = std::max(bottom, y + line.top() + rows->second);
+        centres += y + label->textBox().center().y();
+        limit = std::min(limit, QFontMetricsF(font).height() / 4);
+        ++counted;
+    }
+    if (counted == 0)
+        return 0;
+    return std::clamp(qreal(std::round(centres / counted - (top + bottom) / 2)), -limit, limit);
+}
+
+void QXLabel::alignAsOneRow(const QList<QXLabel *> &labels)
+{
+    auto row = std::make_shared<Row>();
+    for (QXLabel *label : labels) {
+        row->labels.append(label);
+        label->m_row = row;
+        label->update();
+    }
 }
 
 int QXLabel::drawFlags() const
@@ -210,7 +264,8 @@ QFont QXLabel::drawnFont() const
             widestWidth = w;
         }
     }
-    return textfit::fitted(font(), widest, textRoom());
+    // In a face covering every line, not only the widest.
+    return textfit::fitted(textfit::covering(font(), text()), widest, textRoom());
 }
 
 bool QXLabel::drawsCut() const
@@ -249,12 +304,21 @@ void QXLabel::paintEvent(QPaintEvent *event)
     // smallest size it is cut with "…" and the whole text becomes the tool tip.
     const QFont shown = drawnFont();
     painter.setFont(shown);
-    const QRectF rect = textRect(shown);
+    const QRectF unshifted = lineRect(shown);
+    const qreal shift = lettersShift(shown, unshifted);
+    const QRectF rect = unshifted.translated(0, shift);
     QString line = text();
     if (cutShort(shown))
         line = QFontMetricsF(shown).elidedText(line, m_elide != Qt::ElideNone ? m_elide : Qt::ElideRight,
                                                m_elide != Qt::ElideNone ? rect.width() : textRoom());
     const bool cut = line != text();
     textfit::showWholeTextWhenCut(*this, cut, text(), m_autoToolTip);
-    painter.drawText(rect, textdirection::drawTextFlags(layoutDirection(), line, flags), line);
+    painter.drawText(rect, textdirection::drawTextFlags(textdirection::directionFor(*this, text()), line, flags), line);
+    // A row moved by this label's text (a new translation) moves its other labels too.
+    if (m_row && m_row->drawnShift != shift) {
+        m_row->drawnShift = shift;
+        for (QXLabel *label : std::as_const(m_row->labels))
+            if (label && label != this)
+                label->update();
+    }
 }

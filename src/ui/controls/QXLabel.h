@@ -1,8 +1,11 @@
 #pragma once
 
 #include <QLabel>
+#include <QPointer>
 
+#include <memory>
 #include <optional>
+#include <utility>
 
 // A label that never takes a click (presses reach whatever lies under it), with its
 // text centred vertically the way the input fields centre theirs.
@@ -48,6 +51,14 @@ public:
     // would rather give it another line.
     bool drawsShrunk() const;
 
+    // Labels standing side by side on one row (a slider's two ends, a caption and its
+    // value) keep one baseline: where a text of the row is drawn off its line's middle
+    // (drawnOffItsLine), the row moves as one so that the letters of all of them are
+    // centred together. Each alone would centre its own, and a word with marks above
+    // stands lower than one with a tail below. A label alone beside its control keeps
+    // centring its own letters.
+    static void alignAsOneRow(const QList<QXLabel *> &labels);
+
 protected:
     void paintEvent(QPaintEvent *event) override;
 
@@ -62,21 +73,33 @@ private:
     // textRect() and drawsCut() for the text drawn in `drawn` (drawnFont()), which a
     // paint works out once.
     QRectF textRect(const QFont &drawn) const;
+    // Where the line is drawn before the letters are centred.
+    QRectF lineRect(const QFont &drawn) const;
+    // How far the line is moved to centre the letters: its own, or its row's.
+    qreal lettersShift(const QFont &drawn, const QRectF &line) const;
+    qreal rowShift() const;
+    // The first and past-the-last pixel rows of the letters drawn in `line` (from its
+    // top), as a reader finds them; none for a text with no ink.
+    std::optional<std::pair<qreal, qreal>> letterRows(const QFont &drawn, const QRectF &line) const;
     bool cutShort(const QFont &drawn) const;
     // How much taller than the font's own line the text's line is drawn, kept while the
     // text and the font stay (laying the line out is the costly part of centring it).
     qreal extraLineHeight(const QFont &drawn) const;
 
-    // Where the letters of a text drawn off its line's middle have theirs, kept while
-    // the text, its font and its box stay.
-    struct LettersMiddle {
+    // Where the letters of the text stand, kept while the text, its font and its box stay.
+    struct LetterRows {
         QString text;
         QFont font;
         QSizeF size;
         int flags = 0;
-        std::optional<qreal> middle;
+        std::optional<std::pair<qreal, qreal>> rows;
     };
-    mutable LettersMiddle m_lettersCache;
+    mutable LetterRows m_lettersCache;
+    struct Row {
+        QList<QPointer<QXLabel>> labels;
+        qreal drawnShift = 0; // what its labels were last drawn with
+    };
+    std::shared_ptr<Row> m_row;
     struct ExtraLineHeight {
         QString text;
         QFont font;

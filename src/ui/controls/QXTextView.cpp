@@ -134,7 +134,9 @@ void QXTextView::paintEvent(QPaintEvent *)
     int lines = 0;
     const qreal w = width();
     const qreal h = height();
-    // Each line leads from the widget's leading edge, in the text's own direction.
+    // Each line leads from the widget's leading edge, in the text's own direction (the
+    // leading edge too is the text's where the view shows the user's or a server's).
+    const Qt::LayoutDirection direction = textdirection::directionFor(*this, m_string);
     layoutLines(
         layout, w,
         [&](const QTextLine &l) {
@@ -145,7 +147,7 @@ void QXTextView::paintEvent(QPaintEvent *)
             ++lines;
             return true;
         },
-        textdirection::layoutOption(layoutDirection(), text, Qt::AlignLeft));
+        textdirection::layoutOption(direction, text, Qt::AlignLeft));
     for (int i = 0; i < layout.lineCount(); ++i) {
         const QTextLine l = layout.lineAt(i);
         if (l.textStart() >= lastStart)
@@ -164,7 +166,7 @@ void QXTextView::paintEvent(QPaintEvent *)
     const QTextLine lastLine = layout.lineForTextPosition(lastStart);
     const qreal top = lastLine.isValid() ? lastLine.y() : 0;
     // In the direction of the lines above it, from the same edge.
-    painter.setLayoutDirection(textdirection::paragraphDirection(layoutDirection(), m_string));
-    const qreal x = layoutDirection() == Qt::RightToLeft ? w - metrics.horizontalAdvance(last) : 0;
+    painter.setLayoutDirection(textdirection::paragraphDirection(direction, m_string));
+    const qreal x = direction == Qt::RightToLeft ? w - metrics.horizontalAdvance(last) : 0;
     painter.drawText(QPointF(x, top + metrics.ascent()), last);
 }

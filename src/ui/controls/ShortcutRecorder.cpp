@@ -89,6 +89,12 @@ void ShortcutRecorder::setReadOnly(bool readOnly)
     update();
 }
 
+void ShortcutRecorder::setTextAlignment(Qt::Alignment alignment)
+{
+    m_alignment = alignment;
+    update();
+}
+
 std::optional<platform::Shortcut> ShortcutRecorder::value() const
 {
     return isBound() ? m_binder->shortcutForKey(m_key) : m_value;
@@ -144,6 +150,7 @@ void ShortcutRecorder::paintEvent(QPaintEvent *event)
     }
     p.setFont(qxSystemFont(13));
     QString text;
+    Qt::LayoutDirection direction = layoutDirection();
     if (m_recording) {
         QColor fill = qxAccentColor();
         fill.setAlpha(28);
@@ -155,12 +162,16 @@ void ShortcutRecorder::paintEvent(QPaintEvent *event)
     } else if (const QString shown = displayText(); !shown.isEmpty()) {
         p.setPen(qxDarkGreyColor());
         text = shown;
+        direction = textdirection::ownDirection(shown);
     } else {
         p.setPen(qxGreyColor());
         text = m_readOnly ? QString() : hrvAppLocalizedString(QStringLiteral("录制快捷键"));
     }
     const QString shown = p.fontMetrics().elidedText(text, Qt::ElideRight, textRect.width() - 4);
-    p.drawText(textRect, textdirection::drawTextFlags(layoutDirection(), shown, Qt::AlignCenter), shown);
+    // A text at a side keeps 2 px off it, as a label keeps its text.
+    if (!(m_alignment & Qt::AlignHCenter))
+        textRect.adjust(2, 0, -2, 0);
+    p.drawText(textRect, textdirection::drawTextFlags(direction, shown, int(m_alignment)), shown);
 }
 
 void ShortcutRecorder::mousePressEvent(QMouseEvent *event)

@@ -46,6 +46,11 @@ public:
     // What it shows for the value, Linux style ("Ctrl+Shift+K"); "" without one.
     QString displayText() const;
 
+    // Where the text stands in the recorder; centred unless set. The chord runs in its
+    // own direction, the prompts in the interface's.
+    Qt::Alignment textAlignment() const { return m_alignment; }
+    void setTextAlignment(Qt::Alignment alignment);
+
     // The sound of a refused chord; the default is the desktop's beep.
     void setBeep(std::function<void()> beep) { m_beep = std::move(beep); }
 
@@ -77,6 +82,7 @@ private:
     std::optional<platform::Shortcut> m_value; // unbound mode only
     bool m_readOnly = false;
     bool m_recording = false;
+    Qt::Alignment m_alignment = Qt::AlignCenter;
     QSet<int> m_pressed; // keys pressed since recording started
     std::function<void()> m_beep;
 };

@@ -2,12 +2,15 @@
 
 #include <QMessageBox>
 #include <QStyle>
+#include <QVariant>
+#include <QWidget>
 
 namespace textdirection {
 
 namespace {
 constexpr int kForced = Qt::TextForceLeftToRight | Qt::TextForceRightToLeft;
-}
+constexpr char kShowsOwnText[] = "qxShowsOwnText";
+} // namespace
 
 bool hasRightToLeftLetter(const QString &text)
 {
@@ -23,6 +26,27 @@ Qt::LayoutDirection paragraphDirection(Qt::LayoutDirection widgetDirection, cons
 {
     const bool rightToLeft = widgetDirection == Qt::RightToLeft ? hasRightToLeftLetter(text) : text.isRightToLeft();
     return rightToLeft ? Qt::RightToLeft : Qt::LeftToRight;
+}
+
+void setShowsOwnText(QWidget &widget, bool on)
+{
+    widget.setProperty(kShowsOwnText, on);
+    widget.update();
+}
+
+bool showsOwnText(const QWidget &widget)
+{
+    return widget.property(kShowsOwnText).toBool();
+}
+
+Qt::LayoutDirection ownDirection(const QString &text)
+{
+    return text.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight;
+}
+
+Qt::LayoutDirection directionFor(const QWidget &widget, const QString &text)
+{
+    return showsOwnText(widget) ? ownDirection(text) : widget.layoutDirection();
 }
 
 int drawTextFlags(Qt::LayoutDirection widgetDirection, const QString &text, int flags)

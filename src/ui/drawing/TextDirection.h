@@ -23,6 +23,24 @@ bool hasRightToLeftLetter(const QString &text);
 // runs (Arabic speech in the pop-up of an English interface reads right to left).
 Qt::LayoutDirection paragraphDirection(Qt::LayoutDirection widgetDirection, const QString &text);
 
+// A widget showing text the user or a server supplies (speech, a translation, the text
+// read off a picture, a chat's answer, a command's word and target, a shortcut) lays
+// each text out by the text's own first strong letter, whatever the interface
+// language: an English or Chinese paragraph from the left, an Arabic one from the
+// right. It keeps the interface's direction as a widget (the policy gives it), only its
+// text runs its own way.
+void setShowsOwnText(QWidget &widget, bool on = true);
+bool showsOwnText(const QWidget &widget);
+
+// The direction of `text` by itself: as its first strong letter runs, left to right
+// when it has none.
+Qt::LayoutDirection ownDirection(const QString &text);
+
+// The direction `widget` lays `text` out in, to pass where the functions below ask for
+// the widget's: the text's own (its first strong letter) in a widget showing the user's
+// or a server's text, the widget's layout direction otherwise.
+Qt::LayoutDirection directionFor(const QWidget &widget, const QString &text);
+
 // QPainter::drawText flags for `text` drawn in such a widget: the horizontal alignment
 // made absolute by the widget's direction (a leading text sits at the right edge of a
 // right-to-left widget's box) and the paragraph's direction forced.

@@ -1,7 +1,12 @@
 #include "TextFit.h"
 
+#include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetricsF>
+#include <QGlyphRun>
+#include <QHash>
+#include <QRawFont>
+#include <QTextLayout>
 #include <QWidget>
 
 #include <algorithm>
@@ -37,6 +42,40 @@ qreal floorSize(const QFont &font, const QString &text)
     // Points as the screen turns them into pixels.
     const int fontPx = QFontInfo(font).pixelSize();
     return fontPx > 0 ? px * font.pointSizeF() / fontPx : px * 72.0 / 96.0;
+}
+
+// Whether every face `font` lays `sample` out in, its fallbacks included, has the
+// sample's letters and is proportional (unless the font itself is monospaced).
+bool drawnInCoveringFaces(const QFont &font, const QString &sample)
+{
+    QTextLayout layout(sample, font);
+    layout.beginLayout();
+    layout.createLine();
+    layout.endLayout();
+    const bool fixedAsked = QFontInfo(font).fixedPitch();
+    const QList<QGlyphRun> runs = layout.glyphRuns();
+    return std::all_of(runs.begin(), runs.end(), [&](const QGlyphRun &run) {
+        const QRawFont face = run.rawFont();
+        return !run.glyphIndexes().contains(0)
+               && (fixedAsked || !QFontDatabase::isFixedPitch(face.familyName(), face.styleName()));
+    });
+}
+
+// Which faces a weight falls to depends on the font's families and style and on the
+// script, not on the text or its size: known per script once tried.
+bool weightCoversScript(const QFont &font, QChar::Script script, const QString &text)
+{
+    static QHash<QString, bool> known;
+    QFont probe = font;
+    probe.setPixelSize(16);
+    const QString key = probe.key() + u'/' + QString::number(int(script));
+    if (const auto it = known.constFind(key); it != known.constEnd())
+        return *it;
+    QString sample;
+    for (const QChar ch : text)
+        if (ch.script() == script && sample.size() < 32)
+            sample.append(ch);
+    return *known.insert(key, drawnInCoveringFaces(probe, sample));
 }
 
 // The largest of the readable `font` and its smaller sizes down to smallestSize for
@@ -91,12 +130,34 @@ int readableFloorPx(const QString &text)
     return floor;
 }
 
+QFont covering(const QFont &font, const QString &text)
+{
+    // The regular weight is where every script falls back to.
+    if (font.weight() == QFont::Normal)
+        return font;
+    QList<QChar::Script> tried;
+    for (const QChar ch : text) {
+        const QChar::Script script = ch.script();
+        // Spaces, digits and punctuation are drawn in whatever face their neighbours are.
+        if (script <= QChar::Script_Common || tried.contains(script))
+            continue;
+        tried.append(script);
+        if (!weightCoversScript(font, script, text)) {
+            QFont regular = font;
+            regular.setWeight(QFont::Normal);
+            return regular;
+        }
+    }
+    return font;
+}
+
 QFont readable(const QFont &font, const QString &text)
 {
-    const qreal floor = floorSize(font, text);
-    if (sizeOf(font) >= floor - 1e-6)
-        return font;
-    QFont raised = font;
+    const QFont covered = covering(font, text);
+    const qreal floor = floorSize(covered, text);
+    if (sizeOf(covered) >= floor - 1e-6)
+        return covered;
+    QFont raised = covered;
     setSize(raised, inPixels(font) ? std::ceil(floor) : floor);
     return raised;
 }

@@ -27,7 +27,14 @@ constexpr qreal kMinimumScale = 0.75;
 //   and by vowel and tone marks stacked above and below: at 10 px they fill in.
 int readableFloorPx(const QString &text);
 
-// `font`, made as large as `text`'s floor where the font is smaller.
+// `font` at its weight where the faces that weight draws `text`'s letters in have them
+// and are proportional; else its regular weight. A weight with no face of a script's own
+// (DejaVu Sans has no light Arabic) leaves its letters to the desktop's fallback, which
+// may land on a monospaced face (evenly spaced Arabic with stretched joins).
+QFont covering(const QFont &font, const QString &text);
+
+// `font` as `text` reads in it: in a face covering its letters (covering) and as large
+// as its floor where the font is smaller.
 QFont readable(const QFont &font, const QString &text);
 
 // The smallest size (in the font's own unit, pixels or points) `font` shrinks to for

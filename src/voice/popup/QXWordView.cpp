@@ -2,6 +2,7 @@
 
 #include "PopupGeometry.h"
 #include "controls/QXTextView.h"
+#include "drawing/TextDirection.h"
 
 #include <QPainter>
 #include <QScrollArea>
@@ -30,6 +31,9 @@ QXWordView::QXWordView(QWidget *parent) : QXBaseView(parent)
     m_scrollView->setWidgetResizable(false);
     m_contentView = new QWidget;
     m_textView = new QXTextView(m_contentView);
+    // Speech, its translation, the text read off a picture: the speaker's or the
+    // server's words, in their own direction whatever the interface's.
+    textdirection::setShowsOwnText(*m_textView);
     m_scrollView->setWidget(m_contentView);
     // The card's colour shows through (the scroll area fills its document otherwise).
     m_contentView->setAutoFillBackground(false);

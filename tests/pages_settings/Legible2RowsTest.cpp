@@ -1,0 +1,66 @@
+// A slider's two ends and a caption with its value stand on one baseline in every script,
+// read off what they draw.
+#include "HRVLocalizedString.h"
+#include "MineContentView.h"
+#include "PageWorld.h"
+#include "PreferencesViewController.h"
+#include "controls/QXLabel.h"
+
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+namespace {
+// The baseline `label` draws on, in its window: the darkness of its pixel rows matched
+// against its text drawn black on white on a known baseline (`margin`).
+int drawnBaseline(QXLabel &label)
+{
+    label.setTextColor(Qt::black);
+    const int margin = label.height();
+    QImage shot(label.size(), QImage::Format_ARGB32), known(2 * label.width(), 3 * margin, QImage::Format_ARGB32);
+    shot.fill(Qt::white);
+    known.fill(Qt::white);
+    label.render(&shot);
+    QPainter painter(&known);
+    painter.setFont(label.drawnFont());
+    painter.drawText(QPoint(10, margin), label.text());
+    painter.end();
+    const auto ink = [](const QImage &image, int y) {
+        int sum = 0;
+        for (int x = 0; x < image.width(); ++x)
+            sum += 255 - qGray(image.pixel(x, y));
+        return sum;
+    };
+    int best = 0, least = INT_MAX;
+    for (int baseline = 0; baseline < margin; ++baseline) {
+        int difference = 0;
+        for (int y = 0; y < shot.height(); ++y)
+            difference += std::abs(ink(shot, y) - ink(known, y - baseline + margin));
+        if (difference < least)
+            least = difference, best = baseline;
+    }
+    return label.mapTo(label.window(), QPoint(0, best)).y();
+}
+} // namespace
+
+TEST(Legible2Rows, ASlidersEndsAndACaptionWithItsValueStandOnOneBaselineInEveryScript)
+{
+    for (const quint64 language : {14, 6, 4, 5, 0}) { // th, ar, vi, ru, zh-Hans
+        PageWorld world;
+        world.data.languages().setUiLanguageIndex(language);
+        PreferencesViewController lighting(world.context());
+        MineContentView mine(world.context());
+        const auto end = [&](const char *key) {
+            for (QXLabel *label : lighting.view()->findChildren<QXLabel *>())
+                if (label->text() == hrvAppLocalizedString(QString::fromUtf8(key)))
+                    return label;
+            return static_cast<QXLabel *>(nullptr);
+        };
+        const std::pair<QXLabel *, QXLabel *> rows[] = {
+            {end("低"), end("高")}, {end("暗"), end("亮")}, {mine.tipLabel(4), mine.electricLabel()}};
+        for (const auto &[first, second] : rows) {
+            ASSERT_TRUE(first && second) << language;
+            EXPECT_EQ(drawnBaseline(*first), drawnBaseline(*second)) << first->text().toStdString();
+        }
+    }
+}
