@@ -4,6 +4,7 @@
 #include "controls/QXButton.h"
 #include "controls/QXLabel.h"
 #include "controls/QXPopUpButton.h"
+#include "drawing/TextDirection.h"
 #include "views/LayerMark.h"
 
 #include <QAbstractScrollArea>
@@ -102,9 +103,11 @@ TextBox textBox(const QWidget *w)
 {
     const QRectF whole(w->rect());
     // Leading and trailing sides as the widget lays them out: in a right-to-left
-    // paragraph a leading caption stands at the right of its box.
-    const bool rtl = w->layoutDirection() == Qt::RightToLeft;
-    const auto visual = [w](Qt::Alignment align) { return QStyle::visualAlignment(w->layoutDirection(), align); };
+    // paragraph a leading caption stands at the right of its box; the user's own text
+    // runs its own way.
+    const Qt::LayoutDirection direction = textdirection::directionFor(*w, shownText(w));
+    const bool rtl = direction == Qt::RightToLeft;
+    const auto visual = [direction](Qt::Alignment align) { return QStyle::visualAlignment(direction, align); };
     if (const auto *label = qobject_cast<const QXLabel *>(w))
         return {label->textRect(), visual(label->alignment()), whole, label->wordWrap()};
     if (const auto *label = qobject_cast<const QLabel *>(w)) {

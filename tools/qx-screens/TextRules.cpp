@@ -274,7 +274,8 @@ void checkDrawnDirection(const QWidget *w, Paintings &paintings, QList<LayoutFin
     const QList<TextRun> line = firstLine(paintings.textOf(w));
     if (line.isEmpty())
         return;
-    const Qt::LayoutDirection wanted = textdirection::paragraphDirection(w->layoutDirection(), paragraph);
+    const Qt::LayoutDirection wanted =
+        textdirection::paragraphDirection(textdirection::directionFor(*w, paragraph), paragraph);
     if (const std::optional<Qt::LayoutDirection> drawn = drawnDirection(paragraph, line); drawn && *drawn != wanted) {
         out.append(
             {QStringLiteral("direction"), describe(w),
