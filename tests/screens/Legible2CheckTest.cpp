@@ -1,9 +1,8 @@
 // The layout check reading what is drawn rather than what the widgets say: the order
 // and side a text is painted in, ink measured on the glyphs in every script, the face
-// each run is drawn in, and the AI page's texts in every language.
+// each run is drawn in (the AI page's texts: Legible2CheckRun).
 #include "FindingsOf.h"
 #include "LayoutCheck.h"
-#include "PictureCheck.h"
 #include "controls/QXLabel.h"
 #include "drawing/KitAppearance.h"
 
@@ -130,24 +129,4 @@ TEST(Legible2Check, ATextDrawnInAFaceWithoutItsLettersIsFound)
         label->setGeometry(10, 10, 280, 30);
         EXPECT_EQ(count(window, QStringLiteral("face")), r.found) << r.text << " " << r.weight;
     }
-}
-
-// Every text the AI page ships has its translation in the interface language's table:
-// a missing one is found, as is an address that does not carry the one there is.
-TEST(Legible2Check, AnAiPageTextWithoutATranslationIsFound)
-{
-    const QString page = QStringLiteral("<html><body><h1 id=\"title\">AI助手</h1></body></html>");
-    const auto key = [](const QString &text) { return text == QStringLiteral("AI助手"); };
-    const auto none = [](const QString &) { return false; };
-    const auto german = [](const QString &text) {
-        return text == QStringLiteral("AI助手") ? QStringLiteral("KI-Assistent") : text;
-    };
-    const QUrl carried(QStringLiteral("qrc:/ai/chrome.html?lang=de&title=KI-Assistent"));
-    const QUrl bare(QStringLiteral("qrc:/ai/chrome.html?lang=de"));
-    EXPECT_EQ(inspectPageTexts(carried, page, {german, key, key}).size(), 0);
-    EXPECT_EQ(inspectPageTexts(bare, page, {german, key, key}).size(), 1);
-    const QList<LayoutFinding> untranslated =
-        inspectPageTexts(bare, page, {[](const QString &t) { return t; }, none, key});
-    ASSERT_EQ(untranslated.size(), 1);
-    EXPECT_TRUE(untranslated.first().detail.contains(QStringLiteral("does not translate")));
 }
