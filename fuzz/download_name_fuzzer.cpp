@@ -1,7 +1,8 @@
 // Feeds arbitrary Content-Disposition headers and URL paths through the naming of
 // downloads, and the version comparison through arbitrary texts. Input: a header
 // line ending in '\n', then the rest as a URL path and a version text split at the
-// next '\n'. Whatever comes in, a name that comes out is one plain file name.
+// next '\n'. Whatever comes in, a name that comes out is one plain file name that
+// does not hide in its folder (no leading dot).
 #include "OTAVersionText.h"
 #include "QXDownloadNames.h"
 
@@ -24,8 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     const QString name = qxSuggestedFileName(header, QUrl(QStringLiteral("http://h/") + QString::fromUtf8(path)));
     if (!name.isEmpty()
-        && (name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')) || name == QLatin1String(".")
-            || name == QLatin1String("..") || qxPlainFileName(name) != name))
+        && (name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')) || name.startsWith(QLatin1Char('.'))
+            || qxPlainFileName(name) != name))
         std::abort();
 
     const QString other = QString::fromUtf8(path);

@@ -2,6 +2,7 @@
 
 #include <QUrl>
 
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -90,11 +91,16 @@ std::optional<QString> extendedValue(const QByteArray &value)
 QString qxPlainFileName(const QString &name)
 {
     const qsizetype cut = std::max(name.lastIndexOf(QLatin1Char('/')), name.lastIndexOf(QLatin1Char('\\')));
-    const QString base = name.mid(cut + 1).trimmed();
-    if (base.isEmpty() || base == QLatin1String(".") || base == QLatin1String(".."))
+    QString base = name.mid(cut + 1).trimmed();
+    // Dots alone name no file: ".", ".." and "..." are not names a download can take.
+    if (base.isEmpty() || std::all_of(base.cbegin(), base.cend(), [](QChar c) { return c == QLatin1Char('.'); }))
         return {};
     if (hasControlCharacter(base) || base.toUtf8().size() > kQXMaxDownloadNameBytes)
         return {};
+    // A leading dot hides the file (the user never finds it in the folder) and names the
+    // home folder's settings (".bashrc", ".profile"): each becomes "_", as browsers do.
+    for (qsizetype i = 0; i < base.size() && base[i] == QLatin1Char('.'); ++i)
+        base[i] = QLatin1Char('_');
     return base;
 }
 

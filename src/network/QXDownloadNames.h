@@ -6,12 +6,13 @@
 class QUrl;
 
 // File names a server suggests for a download. Whatever the server sends, the
-// result is a single plain file name (no folder part, not "." or "..", no control
-// characters) or "" when none can be made, so it can never leave the folder it is
-// saved in.
+// result is a single plain file name (no folder part, not dots alone, no leading dot,
+// no control characters) or "" when none can be made, so it can never leave the
+// folder it is saved in nor hide in it.
 
 // The last component of a name ("a/b\\c.bin" -> "c.bin", white space around it
-// trimmed); "" for "", ".", "..", names with control characters and names longer
+// trimmed), its leading dots each made "_" (".bashrc" -> "_bashrc"); "" for "", names
+// of dots alone (".", "..", "..."), names with control characters and names longer
 // than kQXMaxDownloadNameBytes in UTF-8.
 QString qxPlainFileName(const QString &name);
 

@@ -63,8 +63,8 @@ void QXFileDownload::begin(QNetworkAccessManager *network)
     QNetworkRequest request(m_url);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     m_reply = network->get(request);
+    connect(m_reply, &QNetworkReply::metaDataChanged, this, &QXFileDownload::noteProgress);
     connect(m_reply, &QNetworkReply::readyRead, this, &QXFileDownload::writeAvailable);
-    connect(m_reply, &QNetworkReply::downloadProgress, this, &QXFileDownload::noteProgress);
     connect(m_reply, &QNetworkReply::finished, this, &QXFileDownload::onFinished);
     m_lastProgressMs = Scheduler::instance().clock().monotonicMs();
     armIdleTimeout(kIdleTimeoutMs);
@@ -72,8 +72,9 @@ void QXFileDownload::begin(QNetworkAccessManager *network)
 
 void QXFileDownload::noteProgress()
 {
-    // Progress comes once per network read: only note the time here, the one idle
-    // timer looks at it when it falls due.
+    // Noted at every arrival (the reply's progress signal is held back within 100 ms of
+    // the one before, so a body's last bytes could go unnoted): only the time, the one
+    // idle timer looks at it when it falls due.
     m_lastProgressMs = Scheduler::instance().clock().monotonicMs();
 }
 
@@ -109,6 +110,7 @@ void QXFileDownload::writeAvailable()
         return;
     }
     m_written += chunk.size();
+    noteProgress();
 }
 
 void QXFileDownload::onFinished()

@@ -9,6 +9,7 @@
 #include "TempDataRoot.h"
 #include "aiweb/AiDownloadFlow.h"
 #include "aiweb/AiDownloadRules.h"
+#include "aiweb/QXAIWebWindowController.h"
 #include "desktop/FilePicker.h"
 #include "drawing/NamedImage.h"
 #include "popup/VoiceArtwork.h"
@@ -17,6 +18,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -40,6 +43,17 @@ void write(const QString &path, const QByteArray &bytes)
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(bytes);
+}
+
+// A download that ran to its end: its file where the flow put it.
+QString finishIn(AiDownloadFlow &flow, quint32 id, const QString &suggested, bool fromLink, const QByteArray &bytes)
+{
+    const QString path =
+        flow.destination({id, QUrl("https://x.example/f"), "application/vnd.ms-word", suggested, fromLink});
+    write(path, bytes);
+    flow.changed({id, platform::IAiWebHost::DownloadUpdate::State::Progress, 3, -1, {}, {}});
+    flow.changed({id, platform::IAiWebHost::DownloadUpdate::State::Finished, 3, 3, path, {}});
+    return path;
 }
 
 } // namespace
@@ -119,12 +133,7 @@ protected:
     // A download that ran to its end: its file where the flow put it.
     QString finish(quint32 id, const QString &suggested, bool fromLink, const QByteArray &bytes)
     {
-        const QString path =
-            flow->destination({id, QUrl("https://x.example/f"), "application/vnd.ms-word", suggested, fromLink});
-        write(path, bytes);
-        flow->changed({id, platform::IAiWebHost::DownloadUpdate::State::Progress, 3, -1, {}, {}});
-        flow->changed({id, platform::IAiWebHost::DownloadUpdate::State::Finished, 3, 3, path, {}});
-        return path;
+        return finishIn(*flow, id, suggested, fromLink, bytes);
     }
 
     TempDataRoot root;
@@ -135,6 +144,7 @@ protected:
     RecordingAlertPresenter alerts;
     MemoryKeyValueStore store;
     QTemporaryDir downloads; // the desktop's Downloads folder
+    QTemporaryDir mine;      // a folder of the user's
     AiDownloadFlow::Deps deps{
         &tips,   &files, &alerts,          root.path(), temp.path(), [] { return QStringLiteral("17"); },
         nullptr, &store, downloads.path(), nullptr};
@@ -153,13 +163,13 @@ TEST_F(Ast4SaveFlow, SameNamedFileInTheDataRootSurvivesAndTheCopyReplacesTheTarg
     ASSERT_EQ(tips.tips.size(), 1u);
     EXPECT_EQ(tips.tips[0].first, QStringLiteral("已下载100%"));
 
-    const QString target = temp.path() + "/chosen.docx";
+    const QString target = mine.path() + "/chosen.docx";
     write(target, "old");
     files.answer(target);
     EXPECT_EQ(read(target), "new");
     EXPECT_FALSE(QFile::exists(source));
     EXPECT_EQ(tips.tips.back(), std::make_pair(QStringLiteral("导出完成"), QStringLiteral("success_icon")));
-    EXPECT_EQ(QDir(temp.path()).entryList(QDir::Files), QStringList({"chosen.docx"}));
+    EXPECT_EQ(QDir(mine.path()).entryList(QDir::Files), QStringList({"chosen.docx"}));
 }
 
 TEST_F(Ast4SaveFlow, CancelAndFailedCopyKeepTheDownloadAndTheUsersFile)
@@ -171,14 +181,14 @@ TEST_F(Ast4SaveFlow, CancelAndFailedCopyKeepTheDownloadAndTheUsersFile)
     EXPECT_FALSE(QFile::exists(linked)); // a link's download goes with its cancelled dialog
 
     const QString source = finish(2, "r.docx", false, "abc");
-    const QString blocked = temp.path() + "/no-such-folder/r.docx";
+    const QString blocked = mine.path() + "/no-such-folder/r.docx";
     files.answer(blocked);
     EXPECT_EQ(read(source), "abc");
     EXPECT_EQ(tips.tips.back().second, QStringLiteral("error_icon"));
 
     // Saving over the user's file when the copy fails (the download went away meanwhile).
     const QString gone = finish(3, "g.docx", false, "abc");
-    const QString users = temp.path() + "/mine.docx";
+    const QString users = mine.path() + "/mine.docx";
     write(users, "mine");
     QFile::remove(gone);
     files.answer(users);
@@ -202,7 +212,7 @@ TEST_F(FinDownloadTips, ProgressFinishAndSaveTipsShowAPicture)
     write(path, "png");
     flow->changed({9, State::Progress, 512, 2048, {}, {}});
     flow->changed({9, State::Finished, 2048, 2048, path, {}});
-    files.answer(temp.path() + "/p.png");
+    files.answer(mine.path() + "/p.png");
     ASSERT_EQ(tips.tips.size(), 3u);
     EXPECT_EQ(tips.tips[0].first, QStringLiteral("已下载25.00%"));
     for (const auto &[text, image] : tips.tips)
@@ -211,15 +221,15 @@ TEST_F(FinDownloadTips, ProgressFinishAndSaveTipsShowAPicture)
 
 TEST_F(Ast4SaveFlow, FinishedReportNamingAnotherFileSavesTheDownloadAndLeavesThatFile)
 {
-    const QString mine = temp.path() + "/mine.txt";
-    write(mine, "mine");
+    const QString users = mine.path() + "/mine.txt";
+    write(users, "mine");
     const QString path = flow->destination({5, QUrl("https://x.example/f"), "image/png", "p.png", false});
     write(path, "png");
-    flow->changed({5, platform::IAiWebHost::DownloadUpdate::State::Finished, 3, 3, mine, {}});
-    const QString target = temp.path() + "/chosen.png";
+    flow->changed({5, platform::IAiWebHost::DownloadUpdate::State::Finished, 3, 3, users, {}});
+    const QString target = mine.path() + "/chosen.png";
     files.answer(target);
     EXPECT_EQ(read(target), "png");
-    EXPECT_EQ(read(mine), "mine");
+    EXPECT_EQ(read(users), "mine");
     EXPECT_FALSE(QFile::exists(path));
 }
 
@@ -379,7 +389,7 @@ TEST_F(EdgeAiSave, UnsavedDownloadsGoOnCancelAndWithTheWindowWhereverTheyWaited)
     // Gone with one running, one whose copy failed, one in its dialog and one waiting.
     flow->destination({2, QUrl("https://x.example/r"), "image/png", "r.png", true});
     const QString failed = finish(3, "f.docx", false, "page's");
-    files.answer(temp.path() + "/no-such-folder/f.docx");
+    files.answer(mine.path() + "/no-such-folder/f.docx");
     EXPECT_EQ(read(failed), "page's"); // the user may try again while the window is open
     finish(4, "d.docx", false, "page's");
     finish(5, "w.docx", true, "page's");
@@ -406,4 +416,197 @@ TEST_F(EdgeAiSave, DownloadsThatKeepFailingRaiseOneAlertAtATime)
     }
     ASSERT_EQ(alerts.count(), 2);
     EXPECT_LT(alerts.shown[0].message.size(), 1000);
+}
+
+// Names that would hide the file in its folder, or name none.
+TEST(Edge2DownloadRules, NamesNeverBeginWithADotAndDotsAloneTakeTheFallback)
+{
+    const QUrl notes("https://x.example/files/notes.md");
+    const struct {
+        QString suggested, mime;
+        QUrl url;
+        QString name;
+    } rows[] = {
+        {".bashrc", "", notes, "_bashrc"},
+        {"..x.docx", "", notes, "__x.docx"},
+        {" .hidden ", "", notes, "_hidden"},
+        {"a/.profile", "", notes, "_profile"},
+        {"...", "text/markdown", notes, "notes.md"},
+        {"...", "image/png", notes, "17.png"},
+        {"..", "", QUrl("https://x.example/"), "download"},
+        {"", "", QUrl("https://x.example/.ssh/.config"), "_config"},
+        {"", "", QUrl("https://x.example/..."), "download"},
+    };
+    for (const auto &r : rows)
+        EXPECT_EQ(downloadFileName(r.suggested, r.mime, r.url, "17"), r.name) << r.suggested.toStdString();
+}
+
+// The files the flow makes, whatever the engine and the page do: one for a download the
+// engine starts again, a bound on all of them, none left on disk when no one can save
+// them, and a record of them that the next start reads.
+using Edge2AiDownloads = Ast4SaveFlow;
+
+TEST_F(Edge2AiDownloads, ADownloadTheEngineStartsAgainKeepsItsFileAndTheBoundCountsFiles)
+{
+    const QString first = flow->destination({1, QUrl("https://x.example/p"), "image/png", "p.png", false});
+    for (int attempt = 2; attempt <= 6; ++attempt)
+        EXPECT_EQ(flow->destination({1, QUrl("https://x.example/p"), "image/png", "p.png", false}), first);
+    EXPECT_EQ(QDir(root.path()).entryList(QDir::Files), QStringList({"p.png"}));
+    // One whose copy failed keeps its file while the window is open.
+    const QString kept = finish(2, "k.docx", false, "page's");
+    files.answer(mine.path() + "/no-such-folder/k.docx");
+    ASSERT_TRUE(QFile::exists(kept));
+    for (quint32 id = 3; id <= AiDownloadFlow::kMaxPending; ++id)
+        ASSERT_FALSE(flow->destination({id, QUrl("https://x.example/g"), "image/png", "g.png", id % 2 == 0}).isEmpty());
+    EXPECT_TRUE(flow->destination({99, QUrl("https://x.example/g"), "image/png", "g.png", false}).isEmpty());
+    EXPECT_EQ(flow->destination({1, QUrl("https://x.example/p"), "image/png", "p.png", false}), first);
+    flow.reset();
+    EXPECT_EQ(QDir(root.path()).entryList(QDir::Files), QStringList());
+    EXPECT_EQ(QDir(temp.path()).entryList(QDir::Files), QStringList());
+}
+
+TEST_F(Edge2AiDownloads, WithNoFilePickerAFinishedDownloadGoesAtOnce)
+{
+    deps.files = nullptr;
+    flow = std::make_unique<AiDownloadFlow>(deps);
+    for (const bool fromLink : {false, true}) {
+        const QString path = finish(1, "r.docx", fromLink, "page's");
+        EXPECT_FALSE(QFile::exists(path)) << fromLink;
+    }
+}
+
+TEST_F(Edge2AiDownloads, WhatAKilledRunLeftGoesAtTheNextStartAndNothingElse)
+{
+    deps.recordFile = root.path() + "/record.json";
+    flow = std::make_unique<AiDownloadFlow>(deps);
+    const QString running = flow->destination({1, QUrl("https://x.example/r"), "image/png", "r.png", false});
+    write(running + ".download", "the engine's");
+    const QString waiting = finish(2, "w.docx", true, "page's");
+    const QFileInfo record(deps.recordFile);
+    ASSERT_TRUE(record.exists());
+    EXPECT_EQ(record.permissions() & 0x7777, QFileDevice::Permissions(0x6600));
+
+    // The record as a killed run leaves it, with a name outside the flow's folders and a
+    // link among them to a file of the user's, as no run of ours writes them.
+    QFile file(deps.recordFile);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QJsonArray names = QJsonDocument::fromJson(file.readAll()).array();
+    EXPECT_EQ(names.size(), 2);
+    const QString users = mine.filePath("u.docx"), link = root.path() + "/u.docx";
+    write(users, "mine");
+    QFile::link(users, link);
+    names << users << link;
+    const QString left = root.path() + "/left.json";
+    write(left, QJsonDocument(names).toJson());
+    for (const QFileDevice::Permissions open : {QFileDevice::Permissions(0x6644), QFileDevice::Permissions(0x6600)}) {
+        QFile::setPermissions(left, open);
+        const int removed = AiDownloadFlow::removeLeftovers(left, {root.path(), temp.path()});
+        const bool alone = open == QFileDevice::Permissions(0x6600);
+        SCOPED_TRACE(alone ? "the user's alone" : "open to others");
+        EXPECT_EQ(removed, alone ? 2 : 0);
+        EXPECT_EQ(QFile::exists(running) || QFile::exists(waiting) || QFile::exists(running + ".download"), !alone);
+        EXPECT_EQ(read(users), "mine");
+        EXPECT_EQ(QFile::exists(left), !alone);
+    }
+    flow.reset();
+    EXPECT_FALSE(QFile::exists(deps.recordFile));
+}
+
+// The application laid out as on a desktop: its data, preferences and caches in the
+// user's folders apart from one another, the session's autostart and runtime folders;
+// the flow built as the AI window builds it.
+class Edge2AiSave : public ::testing::Test {
+protected:
+    Edge2AiSave()
+    {
+        for (const char *dir : {"data", "config", "cache", "runtime", "Downloads"})
+            QDir(home.path()).mkpath(dir);
+        ::chmod(at("runtime").constData(), 0700);
+        AiDownloadFlow::Deps deps;
+        deps.tips = &tips;
+        deps.files = &files;
+        deps.documentsDir = DataPaths::dataRoot();
+        deps.tempDir = QXAIWebWindowController::defaultDownloadFolder();
+        deps.store = &store;
+        deps.downloadsDir = downloads;
+        deps.recordFile = QXAIWebWindowController::downloadRecordFile();
+        flow = std::make_unique<AiDownloadFlow>(deps);
+    }
+    QByteArray at(const char *name) const { return QFile::encodeName(home.filePath(name)); }
+    // Its log's folder and its helper's link folder, as a run makes them.
+    QString made(const QString &folder) const
+    {
+        EXPECT_TRUE(QDir().mkpath(folder)
+                    && QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        return folder;
+    }
+
+    QTemporaryDir home;
+    ScopedEnv dataDir{"QX_DATA_DIR", ""};
+    ScopedEnv dataHome{"XDG_DATA_HOME", at("data")}, configHome{"XDG_CONFIG_HOME", at("config")},
+        cacheHome{"XDG_CACHE_HOME", at("cache")}, runtimeDir{"XDG_RUNTIME_DIR", at("runtime")};
+    const QString downloads = home.filePath("Downloads");
+    CallLog log;
+    FakePopupTips tips{log};
+    ScriptedFilePicker files;
+    MemoryKeyValueStore store;
+    std::unique_ptr<AiDownloadFlow> flow;
+};
+
+TEST_F(Edge2AiSave, NothingIsSavedAmongTheApplicationsFilesWhereverADesktopKeepsThem)
+{
+    const QString data = made(DataPaths::dataRoot()), autostart = made(DataPaths::autostartFolder());
+    const QString preferences = made(QFileInfo(DataPaths::preferenceFile()).absolutePath());
+    const QString logs = made(DataPaths::cacheRoot() + "/PZLogs");
+    const QString helper = made(home.filePath("runtime/quorvex-aiweb-Ab12Cd"));
+    for (const QString &apart : {preferences, logs, autostart})
+        ASSERT_FALSE(apart.startsWith(data)) << qPrintable(apart);
+    const QString entry = autostart + "/com.quorvex.HelperApp.desktop";
+    write(entry, "[Desktop Entry]\n");
+    write(preferences + "/preferences.ini", "mine");
+    QFile::link(autostart, home.filePath("starts"));
+    const QString source = finishIn(*flow, 1, "r.desktop", false, "page's");
+    const struct {
+        QString target;
+        const char *what;
+    } refused[] = {
+        {data + "/QXSqliteDataBase.sqlite", "the database"},
+        {preferences + "/preferences.ini", "the preferences"},
+        {logs + "/x.log", "a log"},
+        {entry, "the application's autostart entry"},
+        {autostart + "/r.desktop", "another autostart entry"},
+        {home.filePath("starts/r.desktop"), "a link to the autostart folder"},
+        {helper + "/link", "the web helper's link"},
+        {QXAIWebWindowController::defaultDownloadFolder() + "/r.desktop", "the link downloads' folder"},
+    };
+    for (const auto &r : refused) {
+        SCOPED_TRACE(r.what);
+        const size_t asked = files.asked.size();
+        files.answer(r.target);
+        EXPECT_EQ(tips.tips.back().first, QStringLiteral("不能保存到应用自己的文件夹，请选择其他位置"));
+        ASSERT_EQ(files.asked.size(), asked + 1);
+        EXPECT_EQ(files.asked.back().request.directory, downloads);
+    }
+    EXPECT_EQ(QDir(autostart).entryList(QDir::Files), QStringList({"com.quorvex.HelperApp.desktop"}));
+    EXPECT_EQ(read(entry), "[Desktop Entry]\n");
+    EXPECT_EQ(read(preferences + "/preferences.ini"), "mine");
+    // A folder whose name only begins with the data root's is the user's.
+    const QString old = made(data + "-old");
+    files.answer(old + "/r.desktop");
+    EXPECT_EQ(read(old + "/r.desktop"), "page's");
+    EXPECT_FALSE(QFile::exists(source));
+    EXPECT_EQ(tips.tips.back().second, QStringLiteral("success_icon"));
+}
+
+TEST_F(Edge2AiSave, AFolderRememberedAmongTheApplicationsIsDroppedAndTheDialogStartsInDownloads)
+{
+    const QString helper = made(home.filePath("runtime/quorvex-aiweb-Ab12Cd"));
+    for (const QString &remembered : {made(DataPaths::autostartFolder()), helper, made(DataPaths::cacheRoot())}) {
+        SCOPED_TRACE(qPrintable(remembered));
+        store.setValue(AiDownloadFlow::kSaveFolderKey, remembered);
+        finishIn(*flow, 1, "r.docx", false, "page's");
+        EXPECT_EQ(files.asked.back().request.directory, downloads);
+        EXPECT_FALSE(store.contains(AiDownloadFlow::kSaveFolderKey));
+        files.answer(std::nullopt);
+    }
 }

@@ -23,6 +23,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
+
 namespace {
 
 class Ast3Window : public ::testing::Test {
@@ -168,7 +171,10 @@ TEST_F(GuardNewWindows, OnlyTheUsersReachTheBrowserAtMostOneASecond)
     EXPECT_EQ(ask(true, 200), 1u);
     scheduler.advance(1000);
     EXPECT_EQ(ask(true, 1), 2u);
-    EXPECT_EQ(messages.with("new window refused").size(), 2); // one for each run
+    // The refusals said with the page's other lines: the first, then the rest counted
+    // in the next window's line.
+    EXPECT_EQ(messages.with("new window refused").size(), 1);
+    EXPECT_EQ(messages.with("(399 more unlogged)").size(), 1);
 }
 
 // Scripts for a product without a page are dropped, said once; a page posting in a
@@ -287,6 +293,46 @@ TEST_F(EdgeAiPage, GoBackAndCopyActAtMostOnceASecond)
     page->post("iOS", R"({"action":"copyToClipboard","text":"later"})");
     EXPECT_EQ(shell.opened, 2);
     EXPECT_EQ(clipboard.text(), "later");
+}
+
+// A page at it for ten minutes, its messages and new windows and the refusals of what
+// they set off: each kind of line at most six times in the first minute and once a
+// minute after it, and what they set off acts once a second.
+using Edge2AiPage = GuardAiWindow;
+
+TEST_F(Edge2AiPage, TenMinutesOfAPageAtItLogEachKindAboutOnceAMinuteAfterTheFirst)
+{
+    controller->initSubViews();
+    page->finish(platform::IAiWebHost::LoadStatus::Succeeded);
+    logged.clear();
+    const QStringList kinds{"goBack dropped", "copyToClipboard dropped", "new window", ":iOS:"};
+    std::map<QString, int> firstMinute, later;
+    constexpr qint64 kMinute = 60 * 1000;
+    for (qint64 ms = 0; ms < 10 * kMinute; ms += 100) {
+        const qsizetype before = logged.size();
+        page->post("iOS", R"({"action":"goBack"})");
+        page->post("iOS", R"({"action":"copyToClipboard","text":"x"})");
+        page->post("iOS", R"({"action":"copyToClipboard"})"); // empties the clipboard
+        page->callbacks.newWindowRequested(QUrl("https://y.example/"), true);
+        page->callbacks.newWindowRequested(QUrl("https://z.example/"), false);
+        for (const QString &line : logged.mid(before)) {
+            const auto kind = std::find_if(kinds.cbegin(), kinds.cend(), [&](const QString &k) {
+                return line.contains(k) || (k == "new window" && line.contains("createWebViewWithConfiguration"));
+            });
+            ASSERT_NE(kind, kinds.cend()) << qPrintable(line);
+            ++(ms < kMinute ? firstMinute : later)[*kind];
+        }
+        scheduler.advance(100);
+    }
+    for (const QString &kind : kinds) {
+        SCOPED_TRACE(qPrintable(kind));
+        EXPECT_GE(firstMinute[kind], 1);
+        EXPECT_LE(firstMinute[kind], 6);
+        EXPECT_LE(later[kind], 9);
+    }
+    EXPECT_EQ(shell.opened, 600);
+    EXPECT_EQ(clipboard.clears, 600);
+    EXPECT_EQ(workspace.opened.size(), 600u);
 }
 
 TEST(EdgeAiLog, APageAtItAllDayGetsALineAMinuteOfEachKind)

@@ -5,6 +5,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QPointer>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -182,4 +187,55 @@ TEST_F(EdgeFileDownload, ASilentServerTimesOutAfterAMinuteAndTheClosedReplyIsNot
     EXPECT_TRUE(outcome->result.error.contains("60 s")) << outcome->result.error.toStdString();
     EXPECT_EQ(files(), QStringList());
     EXPECT_TRUE(messages.with("not open").isEmpty()) << messages.with("not open").join('\n').toStdString();
+}
+
+// A body that keeps coming, a byte every half minute of virtual time for four minutes, is
+// not cut: only a minute in which no byte arrives ends a download.
+using Edge2FileDownload = EdgeFileDownload;
+
+TEST_F(Edge2FileDownload, ASteadySlowBodyIsNotCutOnlyAMinuteWithoutAByteIs)
+{
+    QTcpServer trickle;
+    ASSERT_TRUE(trickle.listen(QHostAddress::LocalHost));
+    QPointer<QTcpSocket> peer;
+    QObject::connect(&trickle, &QTcpServer::newConnection, [&] { peer = trickle.nextPendingConnection(); });
+    for (const bool stops : {false, true}) {
+        SCOPED_TRACE(stops ? "stops" : "keeps coming");
+        QNetworkAccessManager network; // its one reply tells how much has arrived
+        auto outcome = std::make_shared<Outcome>();
+        QXFileDownload::start(
+            QUrl(QStringLiteral("http://127.0.0.1:%1/fw.bin").arg(trickle.serverPort())), dir.path(), {},
+            [outcome](const QXDownloadResult &r) {
+                ++outcome->calls;
+                outcome->result = r;
+            },
+            &network);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return peer && peer->bytesAvailable() > 0; }, 5000));
+        auto *reply = network.findChild<QNetworkReply *>();
+        ASSERT_NE(reply, nullptr);
+        // Each byte is read on its own (after the download has taken it).
+        int reads = 0;
+        QObject::connect(reply, &QNetworkReply::readyRead, [&] { ++reads; });
+        peer->write("HTTP/1.1 200 OK\r\nContent-Length: 10\r\nConnection: close\r\n\r\n");
+        for (int n = 1; n <= 8; ++n) {
+            peer->write("x");
+            ASSERT_TRUE(QTest::qWaitFor([&] { return reads == n; }, 5000)) << n;
+            scheduler.advance(30000);
+            runUntilIdle();
+            ASSERT_EQ(outcome->calls, 0) << "cut after " << n * 30 << " s";
+        }
+        if (stops) {
+            scheduler.advance(29999);
+            runUntilIdle();
+            EXPECT_EQ(outcome->calls, 0);
+            scheduler.advance(1);
+        } else {
+            peer->write("xx");
+        }
+        ASSERT_TRUE(QTest::qWaitFor([&] { return outcome->calls > 0; }, 5000));
+        EXPECT_EQ(outcome->result.ok, !stops) << outcome->result.error.toStdString();
+        EXPECT_EQ(files(), QStringList({"fw.bin"})); // and no partial one
+        peer->abort();
+    }
+    EXPECT_EQ(readFile(dir.filePath("fw.bin")), "xxxxxxxxxx");
 }

@@ -131,6 +131,15 @@ QString runtimeFolder(const QString &name)
     return joinPath(cacheRoot(), name);
 }
 
+QString autostartFolder()
+{
+    // A relative value is invalid and to be ignored.
+    const QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
+    const QString base =
+        QDir::isAbsolutePath(config) ? QDir::cleanPath(config) : QDir::homePath() + QStringLiteral("/.config");
+    return base + QStringLiteral("/autostart");
+}
+
 void setDataRootOverride(const QString &path)
 {
     g_override = path;

@@ -34,6 +34,10 @@ QString ensurePrivateDir(const QString &path, QString *why = nullptr);
 // folder, else in the caches; `name` inside it.
 QString runtimeFolder(const QString &name);
 
+// The desktop's folder of the user's autostart entries, where the application writes
+// its own: $XDG_CONFIG_HOME/autostart (an absolute value only), else ~/.config/autostart.
+QString autostartFolder();
+
 // Tests point the root somewhere else without touching the environment.
 void setDataRootOverride(const QString &path); // empty clears it
 

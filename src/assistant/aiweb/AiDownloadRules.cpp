@@ -63,6 +63,19 @@ bool isInsideAny(const QString &path, const ResolvedFolders &folders)
     return false;
 }
 
+QStringList runtimeEntries()
+{
+    QString base = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (base.isEmpty() || !QFileInfo(base).isDir())
+        base = QDir::tempPath();
+    QStringList out;
+    const QDir dir(base);
+    for (const QString &name : dir.entryList({QStringLiteral("quorvex-*")},
+                                             QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot))
+        out << dir.filePath(name);
+    return out;
+}
+
 bool isDownloadMimeType(const QString &mimeType)
 {
     static const QStringList kTypes{

@@ -42,6 +42,11 @@ private:
 // inside one, links resolved as far as the path exists.
 bool isInsideAny(const QString &path, const ResolvedFolders &folders);
 
+// The application's entries in the user's runtime folder ($XDG_RUNTIME_DIR, else the
+// temporary folder): those named "quorvex-…", such as the web helper's link folders
+// (made anew for each helper) and the link downloads' folder.
+QStringList runtimeEntries();
+
 // "已下载25.00%" for a known size; nothing while the size is unknown.
 std::optional<QString> progressTip(qint64 received, qint64 total);
 // The tip text and image after a save: the Excel texts differ.

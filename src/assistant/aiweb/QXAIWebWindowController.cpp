@@ -71,6 +71,21 @@ platform::AiWebHostOptions QXAIWebWindowController::webHostOptions()
     return o;
 }
 
+QString QXAIWebWindowController::defaultDownloadFolder()
+{
+    return DataPaths::runtimeFolder(QStringLiteral("quorvex-ai-downloads"));
+}
+
+QString QXAIWebWindowController::downloadRecordFile()
+{
+    return DataPaths::getFilePath(QStringLiteral("AiDownloadsWaiting.json"));
+}
+
+void QXAIWebWindowController::removeLeftoverDownloads()
+{
+    AiDownloadFlow::removeLeftovers(downloadRecordFile(), {DataPaths::dataRoot(), defaultDownloadFolder()});
+}
+
 QXAIWebWindowController::QXAIWebWindowController(Deps deps) : m_deps(std::move(deps))
 {
     initAiWebResources();
@@ -80,13 +95,12 @@ QXAIWebWindowController::QXAIWebWindowController(Deps deps) : m_deps(std::move(d
     downloads.files = m_deps.files;
     downloads.alerts = m_deps.alerts;
     downloads.documentsDir = DataPaths::dataRoot();
-    downloads.tempDir = m_deps.downloadTempDir.isEmpty()
-                            ? DataPaths::runtimeFolder(QStringLiteral("quorvex-ai-downloads"))
-                            : m_deps.downloadTempDir;
+    downloads.tempDir = m_deps.downloadTempDir.isEmpty() ? defaultDownloadFolder() : m_deps.downloadTempDir;
     downloads.timeStamp = [] { return pz::getTimeStr(); };
     downloads.dialogParent = m_window.get();
     downloads.store = m_deps.store;
     downloads.clock = m_deps.clock;
+    downloads.recordFile = downloadRecordFile();
     m_downloads = std::make_unique<AiDownloadFlow>(std::move(downloads));
     if (m_deps.makeHost)
         m_host = m_deps.makeHost(webHostOptions());
@@ -340,14 +354,14 @@ bool QXAIWebWindowController::pageMayAct(PageAction action)
 {
     // A page posting in a loop would keep the main window in front of everything, or
     // the clipboard from the user: the first acts at once, the others within its
-    // second are dropped, said once a run.
+    // second are dropped, and said as seldom as the page's other lines.
     ActionGate &gate = m_gates[int(action)];
     const qint64 now = clock().monotonicMs();
     if (!gate.isOpen(now)) {
-        if (gate.refuse())
-            writeLog(
-                QStringLiteral("AI page's %1 dropped: more than one a second")
-                    .arg(action == PageAction::GoBack ? QStringLiteral("goBack") : QStringLiteral("copyToClipboard")));
+        const QString name =
+            action == PageAction::GoBack ? QStringLiteral("goBack") : QStringLiteral("copyToClipboard");
+        pageLog(name + QStringLiteral(" dropped"),
+                QStringLiteral("AI page's %1 dropped: more than one a second").arg(name));
         return false;
     }
     gate.pass(now);
@@ -366,15 +380,15 @@ void QXAIWebWindowController::newWindowRequested(const QUrl &url, bool userGestu
     // A page that opens windows on its own (or a helper that says the user asked for
     // every one) would launch the browser over and over.
     const qint64 now = clock().monotonicMs();
+    // Said with the windows let through, as one kind: a page at it backs off them all.
     if (!userGesture || !m_newWindowGate.isOpen(now)) {
-        if (m_newWindowGate.refuse())
-            writeLog(QStringLiteral("AI page's new window refused (%1): %2")
-                         .arg(userGesture ? QStringLiteral("more than one a second") : QStringLiteral("not the user's"),
-                              aiweb::loggedText(url)));
+        pageLog(QStringLiteral("newWindow"),
+                QStringLiteral("AI page's new window refused (%1): %2")
+                    .arg(userGesture ? QStringLiteral("more than one a second") : QStringLiteral("not the user's"),
+                         aiweb::loggedText(url)));
         return;
     }
     m_newWindowGate.pass(now);
-    // Logged once let through: a refused one is said once a run, above.
     pageLog(
         QStringLiteral("newWindow"),
         QStringLiteral("webView:createWebViewWithConfiguration:forNavigationAction:%1").arg(aiweb::loggedText(url)));

@@ -64,6 +64,13 @@ public:
 
     // The profile, user agent and message names every AI page is given.
     static platform::AiWebHostOptions webHostOptions();
+    // Where a link's download waits for its save dialog unless told otherwise.
+    static QString defaultDownloadFolder();
+    // The record the page's downloads keep of their files while those exist.
+    static QString downloadRecordFile();
+    // The downloads a run that ended with its AI window open (killed, crashed) left
+    // waiting go; a look at one file when there are none. For the launch.
+    static void removeLeftoverDownloads();
 
     explicit QXAIWebWindowController(Deps deps);
     ~QXAIWebWindowController();
@@ -117,7 +124,7 @@ private:
     bool pageMayAct(PageAction action);
 
     // What a page sets off outside itself (a new window, a return to the main window, a
-    // copy) goes at most once a second; a refusal is said once until one goes again.
+    // copy) goes at most once a second; its refusals are the page's lines (pageLog).
     class ActionGate {
     public:
         static constexpr qint64 kIntervalMs = 1000;
@@ -126,15 +133,11 @@ private:
         {
             m_acted = true;
             m_actedMs = nowMs;
-            m_refusing = false;
         }
-        // Whether this refusal is the one to say.
-        bool refuse() { return !std::exchange(m_refusing, true); }
 
     private:
         bool m_acted = false;
         qint64 m_actedMs = 0;
-        bool m_refusing = false;
     };
 
     Deps m_deps;

@@ -1,5 +1,6 @@
 #include "XdgAutostartLoginItems.h"
 
+#include "DataPaths.h"
 #include "PZLog.h"
 #include "platform/DesktopEntry.h"
 
@@ -26,13 +27,6 @@ bool isSafeId(const QString &id)
         if (!(c.isLetterOrNumber() && c.unicode() < 0x80) && c != u'.' && c != u'-' && c != u'_')
             return false;
     return true;
-}
-
-// Relative paths in these variables are invalid and to be ignored.
-QString absoluteEnv(const char *name)
-{
-    const QString value = qEnvironmentVariable(name);
-    return QDir::isAbsolutePath(value) ? QDir::cleanPath(value) : QString();
 }
 
 QString entryFile(const QString &folder, const QString &id)
@@ -70,10 +64,7 @@ XdgAutostartLoginItems::XdgAutostartLoginItems(QString displayName) : m_displayN
 
 QString XdgAutostartLoginItems::userFolder()
 {
-    QString base = absoluteEnv("XDG_CONFIG_HOME");
-    if (base.isEmpty())
-        base = QDir::homePath() + QStringLiteral("/.config");
-    return base + QStringLiteral("/autostart");
+    return DataPaths::autostartFolder();
 }
 
 QStringList XdgAutostartLoginItems::systemFolders()
