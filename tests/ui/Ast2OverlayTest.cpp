@@ -1,5 +1,5 @@
 // The layer under every full-screen effect: the escape key's owners and the two
-// overlay kinds' painting.
+// overlay kinds' painting, the frozen desktop's picture laid pixel for pixel.
 #include "FakeGlobalShortcuts.h"
 #include "KeyValueStore.h"
 #include "overlay/EscapeArbiter.h"
@@ -7,9 +7,12 @@
 #include "platform/ShortcutBinder.h"
 
 #include <QGuiApplication>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <QTest>
+
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -80,4 +83,69 @@ TEST(Ast2Overlay, TheTwoKindsDimAroundTheHole)
     QObject::connect(&live, &OverlayWindow::escapePressed, [&] { ++escapes; });
     QTest::keyClick(&live, Qt::Key_Escape);
     EXPECT_EQ(escapes, 1);
+}
+
+namespace {
+// A screen at twice the scale that keeps each picture the painter lays on it: the clip
+// it went down under, the device pixels it covered and those it came from.
+class DrawLog : public QPaintDevice, public QPaintEngine {
+public:
+    struct Draw {
+        QRegion clip;
+        QRectF to, from;
+    };
+    std::vector<Draw> draws;
+
+    DrawLog() : QPaintEngine(QPaintEngine::AllFeatures) {}
+    QPaintEngine *paintEngine() const override { return const_cast<DrawLog *>(this); }
+    bool begin(QPaintDevice *) override { return true; }
+    bool end() override { return true; }
+    void updateState(const QPaintEngineState &) override {}
+    void drawPath(const QPainterPath &) override {}
+    void drawPolygon(const QPointF *, int, PolygonDrawMode) override {}
+    void drawPixmap(const QRectF &, const QPixmap &, const QRectF &) override {}
+    void drawImage(const QRectF &r, const QImage &, const QRectF &sr, Qt::ImageConversionFlags) override
+    {
+        draws.push_back({painter()->hasClipping() ? painter()->clipRegion() : QRegion(),
+                         painter()->deviceTransform().mapRect(r), sr});
+    }
+    Type type() const override { return QPaintEngine::User; }
+
+protected:
+    int metric(PaintDeviceMetric m) const override
+    {
+        if (m == PdmDevicePixelRatioScaled)
+            return int(2 * devicePixelRatioFScale());
+        return m == PdmDevicePixelRatio ? 2 : m == PdmDepth ? 32 : 60;
+    }
+};
+} // namespace
+
+// The picture under a capture's dimming goes down as plain copies of its own device
+// pixels: under a clip that is not one rectangle, or scaled, Qt composes it a row at a
+// time across its thread pool on every repaint of the screen.
+TEST(Legible2Overlay, TheDesktopPictureIsCopiedPixelForPixelAroundTheHole)
+{
+    QImage desk(120, 120, QImage::Format_RGB32);
+    desk.fill(QColor(200, 100, 50));
+    desk.setDevicePixelRatio(2);
+    OverlayWindow frozen(QGuiApplication::primaryScreen(), OverlayWindow::Kind::Snapshot, desk);
+    QPainterPath outside, hole;
+    outside.addRect(0, 0, 60, 60);
+    hole.addRect(10.5, 10, 20, 20);
+    const QPainterPath dimmed = outside.subtracted(hole);
+
+    DrawLog log;
+    {
+        QPainter p(&log);
+        frozen.paintDesktop(p, dimmed, 0.3);
+    }
+    ASSERT_FALSE(log.draws.empty());
+    QRegion laid;
+    for (const DrawLog::Draw &d : log.draws) {
+        EXPECT_LE(d.clip.rectCount(), 1);
+        EXPECT_EQ(d.to, d.from);
+        laid += d.to.toRect();
+    }
+    EXPECT_EQ(laid, QRegion(0, 0, 120, 120) - QRegion(21, 20, 40, 40)) << "the hole's device pixels, and no more";
 }

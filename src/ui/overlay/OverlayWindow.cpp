@@ -52,23 +52,35 @@ void OverlayWindow::paintDesktop(QPainter &p, const QPainterPath &area, qreal di
 {
     const QColor dim(0, 0, 0, qBound(0, qRound(dimAlpha * 255), 255));
     p.save();
+    if (m_kind == Kind::Snapshot && !m_snapshot.isNull())
+        paintPicture(p, area);
     p.setClipPath(area, Qt::IntersectClip);
     if (m_kind == Kind::Translucent) {
         // Replace, not blend: a clear part must end up clear even over earlier paint.
         p.setCompositionMode(QPainter::CompositionMode_Source);
         p.fillPath(area, dim);
     } else {
-        const QRectF bounds = area.boundingRect();
-        if (m_snapshot.isNull()) {
+        if (m_snapshot.isNull())
             p.fillPath(area, Qt::black);
-        } else {
-            const qreal dpr = m_snapshot.devicePixelRatio();
-            p.drawImage(bounds, m_snapshot, QRectF(bounds.topLeft() * dpr, bounds.size() * dpr));
-        }
         if (dim.alpha() > 0)
             p.fillPath(area, dim);
     }
     p.restore();
+}
+
+// Under a clip that is not one rectangle (the capture's hole, the highlight's circle) Qt
+// lays an image down by a generic fill that splits its rows across Qt's thread pool: the
+// whole screen's picture on every repaint. One rectangle of the picture's own device
+// pixels at a time is a plain copy on this thread instead, at any scale. The rectangles
+// hold the pixels whose centres lie in the area; along a curved edge the picture that
+// paintEvent laid is there already, and the dimming keeps its smoothing.
+void OverlayWindow::paintPicture(QPainter &p, const QPainterPath &area) const
+{
+    const qreal dpr = m_snapshot.devicePixelRatio();
+    const QPainterPath device = QTransform::fromScale(dpr, dpr).map(area);
+    const QRegion pixels = QRegion(device.toFillPolygon().toPolygon(), device.fillRule()) & m_snapshot.rect();
+    for (const QRect &r : pixels)
+        p.drawImage(QRectF(QPointF(r.topLeft()) / dpr, QSizeF(r.size()) / dpr), m_snapshot, r);
 }
 
 void OverlayWindow::paintEvent(QPaintEvent *)

@@ -59,6 +59,8 @@ protected:
     virtual void paintOverlay(QPainter &p);
 
 private:
+    void paintPicture(QPainter &p, const QPainterPath &area) const;
+
     QPointer<QScreen> m_screen;
     Kind m_kind;
     QImage m_snapshot;
