@@ -9,7 +9,11 @@
 #include <QEvent>
 #include <QEventLoop>
 #include <QGuiApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QRegularExpression>
 #include <QTimer>
+#include <QTranslator>
 #include <QWebEnginePage>
 #include <QWidget>
 
@@ -61,11 +65,15 @@ void AiWebHelperServer::shutDown()
 {
     if (!m_host)
         return;
+    // The companion closes the link once it has said quit (and the page's renderer ends
+    // with the page). Ending the application's loop again then would end every loop the
+    // engine runs on its way out at once, before it has written the profile's last
+    // cookies and storage: the page and its profile go here, and the engine writes them
+    // out as the application ends.
+    disconnect(&m_socket, nullptr, this, nullptr);
+    disconnect(m_host->page(), nullptr, this, nullptr);
     m_host->view()->hide();
     m_host.reset();
-    QEventLoop loop;
-    QTimer::singleShot(300, &loop, &QEventLoop::quit);
-    loop.exec();
 }
 
 bool AiWebHelperServer::connectToCompanion()
@@ -139,6 +147,9 @@ void AiWebHelperServer::hello(const QCborMap &m)
     o.profileName = m.value(QStringLiteral("profile")).toString();
     o.storagePath = m.value(QStringLiteral("storage")).toString();
     o.userAgent = m.value(QStringLiteral("agent")).toString();
+    o.language = m.value(QStringLiteral("language")).toString();
+    // Before the engine starts: it takes its locale once.
+    followLanguage(o.language);
     for (const QCborValue &name : m.value(QStringLiteral("names")).toArray())
         o.messageHandlerNames << name.toString();
     m_host = std::make_unique<QtAiWebHost>(o);
@@ -217,6 +228,31 @@ void AiWebHelperServer::hello(const QCborMap &m)
     // surface: the companion embeds whichever is current.
     view->installEventFilter(this);
     sendReady();
+}
+
+void AiWebHelperServer::followLanguage(const QString &tag)
+{
+    static const QRegularExpression kTag(QStringLiteral("^[A-Za-z]{2,3}(-[A-Za-z0-9]{2,8}){0,2}$"));
+    if (!kTag.match(tag).hasMatch())
+        return;
+    const QLocale locale(tag);
+    if (locale.language() == QLocale::C)
+        return;
+    // The engine draws some texts itself (a form field's "Please fill out this field.")
+    // in the locale it starts with.
+    QLocale::setDefault(locale);
+    if (locale.language() == QLocale::English)
+        return;
+    // Its menus and the reasons it gives (a download that failed, which the companion
+    // shows) come from Qt's catalogues, where the system has them for the language.
+    const QString dir = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    for (const char *catalogue : {"qtwebengine", "qtbase"}) {
+        auto translator = std::make_unique<QTranslator>();
+        if (!translator->load(locale, QLatin1String(catalogue), QStringLiteral("_"), dir))
+            continue;
+        QCoreApplication::installTranslator(translator.get());
+        m_translators.push_back(std::move(translator));
+    }
 }
 
 void AiWebHelperServer::sendReady()
