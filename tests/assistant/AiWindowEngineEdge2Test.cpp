@@ -81,7 +81,7 @@ TEST_F(Edge2WebEngine, APagesSaveAndFolderChoosersOpenNothingAndTheUsersFileStay
         const QByteArray ended = QByteArray("window.ended['") + row.button + "'] || ''";
         ASSERT_TRUE(
             QTest::qWaitFor([&] { return !evaluate(ended.constData()).toString().isEmpty(); }, 30000 * kSlower));
-        EXPECT_EQ(evaluate(ended.constData()).toString(), row.ended);
+        EXPECT_EQ(evaluate(ended.constData()).toString().toStdString(), row.ended);
         EXPECT_EQ(choosers, row.choosers);
     }
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -139,7 +139,8 @@ TEST_F(Edge2WebEngine, NothingThePageFetchedStaysInTheEnginesFolderWhenTheWindow
         60000 * kSlower));
     tool->webWindow()->window()->close();
     ASSERT_TRUE(helpersGone());
-    EXPECT_EQ(filesHolding(profile, mark), QStringList());
+    const QStringList kept = filesHolding(profile, mark);
+    EXPECT_TRUE(kept.isEmpty()) << qPrintable(kept.join(u' '));
 }
 
 // Qt WebEngine's text for `source`, as the system's catalogue for `locale` has it.
@@ -170,9 +171,9 @@ TEST_F(Edge2WebEngine, TheEnginesTextsAreInTheInterfaceLanguageFromTheNextOpen)
         ASSERT_NE(refused, QStringLiteral("Access forbidden by the server"));
         state.languages().setUiLanguageIndex(row.uiLanguage);
         showPage();
-        EXPECT_EQ(
-            evaluate("var i = document.createElement('input'); i.required = true; i.validationMessage").toString(),
-            QString::fromUtf8(row.emptyField));
+        const QVariant emptyField =
+            evaluate("var i = document.createElement('input'); i.required = true; i.validationMessage");
+        EXPECT_EQ(emptyField.toString().toStdString(), row.emptyField);
         const size_t alerted = alerts.shown.size();
         click("l");
         ASSERT_TRUE(QTest::qWaitFor([&] { return alerts.shown.size() > alerted; }, 30000 * kSlower));
@@ -224,7 +225,7 @@ TEST_F(Edge2WebEngine, ALoginSetJustBeforeTheWindowClosesIsThereAtTheNextOpen)
         tool->webWindow()->window()->close();
         ASSERT_TRUE(helpersGone());
         showPage();
-        ASSERT_EQ(evaluate("document.cookie").toString(), QString::fromLatin1(login));
+        ASSERT_EQ(evaluate("document.cookie").toString().toStdString(), login.toStdString());
     }
 }
 

@@ -18,6 +18,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <optional>
+
 // A sanitized companion talking to a sanitized helper answers several times slower.
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 inline constexpr int kSlower = 3;
@@ -109,14 +112,12 @@ protected:
             ADD_FAILURE() << "the AI window has gone";
             return {};
         }
-        QVariant result;
-        bool done = false;
-        tool->webWindow()->aiWebView()->evaluate(QString::fromLatin1(script), [&](const QVariant &v) {
-            result = v;
-            done = true;
-        });
-        EXPECT_TRUE(QTest::qWaitFor([&] { return done; }, 10000 * kSlower));
-        return result;
+        // Outlives a wait that gave up: the host answers every script at its end.
+        auto answer = std::make_shared<std::optional<QVariant>>();
+        tool->webWindow()->aiWebView()->evaluate(QString::fromLatin1(script),
+                                                 [answer](const QVariant &v) { *answer = v; });
+        EXPECT_TRUE(QTest::qWaitFor([&] { return answer->has_value(); }, 10000 * kSlower));
+        return answer->value_or(QVariant());
     }
 
     // Clicks an element of the page as the user does: through the X server, where the

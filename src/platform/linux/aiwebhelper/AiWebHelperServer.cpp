@@ -246,13 +246,19 @@ void AiWebHelperServer::followLanguage(const QString &tag)
     // Its menus and the reasons it gives (a download that failed, which the companion
     // shows) come from Qt's catalogues, where the system has them for the language.
     const QString dir = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
-    for (const char *catalogue : {"qtwebengine", "qtbase"}) {
+    const auto install = [&](const char *catalogue) {
         auto translator = std::make_unique<QTranslator>();
         if (!translator->load(locale, QLatin1String(catalogue), QStringLiteral("_"), dir))
-            continue;
+            return false;
         QCoreApplication::installTranslator(translator.get());
         m_translators.push_back(std::move(translator));
-    }
+        return true;
+    };
+    install("qtwebengine");
+    // "qt_<locale>" gathers Qt's base catalogue with the other modules'; some languages
+    // have only the base one.
+    if (!install("qt"))
+        install("qtbase");
 }
 
 void AiWebHelperServer::sendReady()
