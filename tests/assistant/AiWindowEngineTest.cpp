@@ -494,9 +494,10 @@ TEST_F(EdgeWebEngine, LongAddressesKeepTheWindowAndTheDaysLog)
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return tool->webWindow() && evaluate("location.search.length").toInt() == 70001; }, 30000 * kSlower));
     evaluate("var b = document.createElement('button'); b.id = 'long'; b.textContent = 'long';"
-             "b.onclick = function () { window.open('https://y.example/?' + 'w'.repeat(70000)); };"
+             "b.onclick = function () { window.open('https://y.example/?' + 'w'.repeat(70000)); window.longed = 1; };"
              "document.body.appendChild(b); 1");
     click("long");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return evaluate("window.longed === 1").toBool(); }, 10000 * kSlower));
     click("w");
     ASSERT_TRUE(QTest::qWaitFor([&] { return !workspace.opened.empty(); }, 10000));
     EXPECT_EQ(workspace.opened, std::vector<QUrl>({QUrl("https://y.example/")}));

@@ -15,6 +15,7 @@
 #include <QTimer>
 #include <QTranslator>
 #include <QWebEnginePage>
+#include <QWebEngineScript>
 #include <QWidget>
 
 #include <cstdio>
@@ -25,6 +26,9 @@ namespace platform::linuxbackend {
 
 namespace {
 constexpr int kDestinationTimeoutMs = 15000;
+// A renderer that has not answered in that time has hung, and its cookies with it (the
+// companion ends a helper that takes much longer to quit).
+constexpr int kRendererTimeoutMs = 2000;
 
 // The companion refuses an event with a text past its bound, and takes the page's
 // helper for broken: an address longer than that (the engine takes 2 MiB) is left
@@ -73,6 +77,18 @@ void AiWebHelperServer::shutDown()
     disconnect(&m_socket, nullptr, this, nullptr);
     disconnect(m_host->page(), nullptr, this, nullptr);
     m_host->view()->hide();
+    // A cookie the page's script set travels from its renderer on a line of its own,
+    // which a script's answer can overtake: a window closed at once would end the page
+    // before the cookie arrived. Asked for the page's cookies on that line, the
+    // renderer answers once the ones before are stored.
+    QEventLoop stored;
+    QTimer hung;
+    hung.setSingleShot(true);
+    connect(&hung, &QTimer::timeout, &stored, &QEventLoop::quit);
+    hung.start(kRendererTimeoutMs);
+    m_host->page()->runJavaScript(QStringLiteral("document.cookie"), QWebEngineScript::ApplicationWorld,
+                                  [&stored](const QVariant &) { stored.quit(); });
+    stored.exec();
     m_host.reset();
 }
 
