@@ -8,6 +8,8 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QEventLoop>
+#include <QFileInfo>
+#include <QFileSystemWatcher>
 #include <QGuiApplication>
 #include <QLibraryInfo>
 #include <QLocale>
@@ -29,6 +31,8 @@ constexpr int kDestinationTimeoutMs = 15000;
 // A renderer that has not answered in that time has hung, and its cookies with it (the
 // companion ends a helper that takes much longer to quit).
 constexpr int kRendererTimeoutMs = 2000;
+// The cookies a profile had written before: it writes nothing more as it closes.
+constexpr int kCookiesWrittenTimeoutMs = 2000;
 
 // The companion refuses an event with a text past its bound, and takes the page's
 // helper for broken: an address longer than that (the engine takes 2 MiB) is left
@@ -89,7 +93,28 @@ void AiWebHelperServer::shutDown()
     m_host->page()->runJavaScript(QStringLiteral("document.cookie"), QWebEngineScript::ApplicationWorld,
                                   [&stored](const QVariant &) { stored.quit(); });
     stored.exec();
+    // The profile's store writes its last cookies as the profile closes, from work the
+    // engine hands back to this loop: ended without it, a loaded machine's helper left
+    // them unwritten. Where the page changed a cookie, the loop runs until the store's
+    // file (or the folder that gets it) has been written.
+    QFileSystemWatcher written;
+    const QString storage = m_host->storagePath();
+    const bool changed = m_host->cookiesChanged() && !storage.isEmpty();
+    if (changed) {
+        const QString cookies = storage + QStringLiteral("/Cookies");
+        written.addPath(QFileInfo::exists(cookies) ? cookies : storage);
+    }
     m_host.reset();
+    if (!changed)
+        return;
+    QEventLoop closed;
+    QTimer nothingLeft;
+    nothingLeft.setSingleShot(true);
+    connect(&nothingLeft, &QTimer::timeout, &closed, &QEventLoop::quit);
+    connect(&written, &QFileSystemWatcher::fileChanged, &closed, &QEventLoop::quit);
+    connect(&written, &QFileSystemWatcher::directoryChanged, &closed, &QEventLoop::quit);
+    nothingLeft.start(kCookiesWrittenTimeoutMs);
+    closed.exec();
 }
 
 bool AiWebHelperServer::connectToCompanion()

@@ -27,8 +27,8 @@ public:
     explicit AiWebHelperServer(const QString &socketPath);
     ~AiWebHelperServer() override;
     bool connectToCompanion();
-    // Ends the page once the cookies its script set are in, then its profile; the engine
-    // writes the profile's last cookies and storage out as the application ends.
+    // Ends the page once the cookies its script set are in, then its profile once it has
+    // written them; the engine writes the rest of its storage out as the application ends.
     void shutDown();
 
 private:

@@ -236,6 +236,12 @@ QtAiWebHost::QtAiWebHost(const AiWebHostOptions &options)
     // of the user's) are refused: files reach a page only through the open chooser.
     QObject::connect(m_page.get(), &QWebEnginePage::fileSystemAccessRequested, m_page.get(),
                      [](QWebEngineFileSystemAccessRequest request) { request.reject(); });
+    if (QWebEngineCookieStore *cookies = m_profile->cookieStore()) {
+        QObject::connect(cookies, &QWebEngineCookieStore::cookieAdded, m_page.get(),
+                         [this] { m_cookiesChanged = true; });
+        QObject::connect(cookies, &QWebEngineCookieStore::cookieRemoved, m_page.get(),
+                         [this] { m_cookiesChanged = true; });
+    }
     QObject::connect(m_profile.get(), &QWebEngineProfile::downloadRequested, m_page.get(),
                      [this](QWebEngineDownloadRequest *request) { downloadRequested(request); });
 

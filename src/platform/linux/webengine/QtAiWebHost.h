@@ -52,6 +52,9 @@ public:
     void clearAllWebsiteData() override;
 
     QWebEnginePage *page() const;
+    QString storagePath() const { return m_options.storagePath; }
+    // Whether a cookie was set or removed since the profile opened.
+    bool cookiesChanged() const { return m_cookiesChanged; }
 
     // For the page: a link click about to become a download; a file input.
     void markLinkDownload(const QUrl &url);
@@ -82,6 +85,7 @@ private:
     QList<QUrl> m_userLinks;
     QElapsedTimer m_userLinkClock; // since the last marked click
     bool m_wipeStorage = false;
+    bool m_cookiesChanged = false;
 };
 
 } // namespace platform::linuxbackend
