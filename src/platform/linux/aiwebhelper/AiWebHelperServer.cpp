@@ -74,13 +74,15 @@ void AiWebHelperServer::shutDown()
     if (!m_host)
         return;
     // The companion closes the link once it has said quit (and the page's renderer ends
-    // with the page). Ending the application's loop again then would end every loop the
-    // engine runs on its way out at once, before it has written the profile's last
-    // cookies and storage: the page and its profile go here, and the engine writes them
-    // out as the application ends.
+    // with the page). Ending the application's loop again then would end every loop run
+    // below and the engine's own on its way out at once, before it has written the
+    // profile's last cookies and storage.
     disconnect(&m_socket, nullptr, this, nullptr);
     disconnect(m_host->page(), nullptr, this, nullptr);
     m_host->view()->hide();
+    // The companion drops what it had not saved as the window closes: a download the
+    // engine finished while it ends would be left where that was.
+    m_host->cancelDownloads();
     // A cookie the page's script set travels from its renderer on a line of its own,
     // which a script's answer can overtake: a window closed at once would end the page
     // before the cookie arrived. Asked for the page's cookies on that line, the

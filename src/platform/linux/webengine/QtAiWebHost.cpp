@@ -380,6 +380,14 @@ void QtAiWebHost::downloadRequested(QWebEngineDownloadRequest *request)
                                                                                 : DownloadUpdate::State::Failed);
     });
     request->accept();
+    m_downloads << request;
+}
+
+void QtAiWebHost::cancelDownloads()
+{
+    for (const QPointer<QWebEngineDownloadRequest> &request : std::exchange(m_downloads, {}))
+        if (request && !request->isFinished())
+            request->cancel();
 }
 
 QWidget *QtAiWebHost::view()

@@ -65,6 +65,8 @@ public:
     bool takeUserLink(const QUrl &url);
     // nullopt: the engine's own dialog.
     std::optional<QStringList> chooseFiles(bool multiple);
+    // Ends the downloads still running, their partial files with them.
+    void cancelDownloads();
 
 private:
     void downloadRequested(QWebEngineDownloadRequest *request);
@@ -81,6 +83,7 @@ private:
     std::unique_ptr<QWebChannel> m_channel;
     AiWebBridge m_bridge;
     QList<QUrl> m_linkDownloads;
+    QList<QPointer<QWebEngineDownloadRequest>> m_downloads; // accepted
     QString m_linkMark;
     QList<QUrl> m_userLinks;
     QElapsedTimer m_userLinkClock; // since the last marked click
