@@ -19,6 +19,9 @@ struct AiWebHostOptions {
     QString storagePath; // where the profile keeps its data; "" for the engine's default
     QString userAgent;
     QStringList messageHandlerNames; // window.webkit.messageHandlers.<name>.postMessage(body)
+    // The interface language's tag ("de", "zh-Hans"; "" for the desktop's): the engine's
+    // own texts (its context menu, its messages) are in it where the engine has them.
+    QString language;
 };
 
 // One web page in its view, on the named profile. The application's host runs the

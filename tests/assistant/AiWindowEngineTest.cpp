@@ -1,5 +1,6 @@
 // The AI window holder on the real web engine: made on first show, gone after a close,
 // link downloads saved where the user chooses, new windows only to the browser.
+#include "AiWindowEngineWorld.h"
 #include "FakeDesktop.h"
 #include "FakeNeighbours.h"
 #include "LocalHttpServer.h"
@@ -19,7 +20,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QJsonArray>
@@ -40,144 +40,6 @@
 #include <csignal>
 
 namespace {
-
-// A sanitized companion talking to a sanitized helper answers several times slower.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr int kSlower = 3;
-#else
-constexpr int kSlower = 1;
-#endif
-
-// Records the helper input it is handed.
-constexpr char kPage[] = R"html(<!DOCTYPE html><html><head><script>window.calls = [];
-function handlHelperInput(id, t, n) { window.calls.push(id + '|' + t); }</script></head>
-<body><a id="l" href="/f.docx">report</a> <a id="h" href="/other.html">other</a>
-<button id="j" onclick="window.open('javascript:alert(1)')">j</button>
-<button id="w" onclick="window.open('https://x.example/openurl?openBrowser_https://y.example/')">w</button>
-<input id="f" type="file"></body></html>)html";
-
-class Ast4WebEngine : public ::testing::Test {
-protected:
-    static void SetUpTestSuite()
-    {
-        if (qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS"))
-            qputenv("QTWEBENGINE_CHROMIUM_FLAGS",
-                    "--disable-background-networking --disable-component-update --no-first-run");
-    }
-
-    Ast4WebEngine()
-    {
-        server.setHandler([](const HttpRequestRecord &r) {
-            if (r.path == "/f.docx") {
-                HttpScriptedReply reply = HttpScriptedReply::withContentType("application/vnd.ms-word", kDocument);
-                reply.headers.append(
-                    qMakePair(QByteArray("Content-Disposition"), QByteArray("attachment; filename=\"r.docx\"")));
-                return reply;
-            }
-            // Files the engine could show by itself.
-            if (r.path == "/pic.png")
-                return HttpScriptedReply::withContentType("image/png", QByteArray::fromBase64(kPng));
-            if (r.path == "/notes.md")
-                return HttpScriptedReply::withContentType("text/markdown", "# notes");
-            // Files a page's script downloads, some still coming (100 MiB announced).
-            if (r.path.startsWith("/dl/"))
-                return HttpScriptedReply::withContentType("application/octet-stream", "page's");
-            if (r.path == "/running")
-                return HttpScriptedReply::rawThenHold("HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\n"
-                                                      "Content-Disposition: attachment; filename=\"big.bin\"\r\n"
-                                                      "Content-Length: 104857600\r\n\r\n"
-                                                      + QByteArray(256 * 1024, 'b'));
-            return HttpScriptedReply::withContentType("text/html", kPage);
-        });
-        state->setProductCode(QStringLiteral("100"));
-        state->setWebURL(server.baseUrl() + QStringLiteral("/"));
-        QXAIWindowTool::Deps deps;
-        deps.state = &state.state();
-        deps.keys = &keys;
-        deps.voice = &voice;
-        deps.shell = [this] { return &shell; };
-        deps.clipboard = &clipboard;
-        deps.scheduler = &scheduler;
-        // Pings often, so a helper that stops answering is found within a test's time.
-        deps.makeHost = [](const platform::AiWebHostOptions &o) -> std::unique_ptr<platform::IAiWebHost> {
-            platform::linuxbackend::RemoteAiWebHost::Launch launch;
-            launch.pingIntervalMs = 1000;
-            launch.answerTimeoutMs = 5000;
-            return std::make_unique<platform::linuxbackend::RemoteAiWebHost>(o, launch);
-        };
-        deps.tips = &tips;
-        deps.files = &files;
-        deps.alerts = &alerts;
-        deps.workspace = &workspace;
-        deps.downloadTempDir = downloads.path();
-        tool = std::make_unique<QXAIWindowTool>(deps);
-    }
-    ~Ast4WebEngine() override
-    {
-        tool.reset();
-        // Each test starts without a helper of the one before.
-        (void)QTest::qWaitFor([] { return platform::linuxbackend::RemoteAiWebHost::liveHelpers() == 0; }, 10000);
-    }
-
-    // Shows the window and waits for its page.
-    void showPage()
-    {
-        tool->showInWindow();
-        ASSERT_TRUE(
-            QTest::qWaitFor([&] { return evaluate("!!document.getElementById('l')").toBool(); }, 30000 * kSlower));
-    }
-    QVariant evaluate(const char *script)
-    {
-        if (!tool->webWindow()) {
-            ADD_FAILURE() << "the AI window has gone";
-            return {};
-        }
-        QVariant result;
-        bool done = false;
-        tool->webWindow()->aiWebView()->evaluate(QString::fromLatin1(script), [&](const QVariant &v) {
-            result = v;
-            done = true;
-        });
-        EXPECT_TRUE(QTest::qWaitFor([&] { return done; }, 10000 * kSlower));
-        return result;
-    }
-
-    // Clicks an element of the page as the user does: through the X server, where the
-    // element is on the screen (a script's click is not the user's).
-    void click(const char *id)
-    {
-        const QVariantList at = evaluate((QByteArray("(function (r) { return [r.left + r.width / 2, r.top + r.height / "
-                                                     "2]; })(document.getElementById('")
-                                          + id + "').getBoundingClientRect())")
-                                             .constData())
-                                    .toList();
-        ASSERT_EQ(at.size(), 2);
-        XTestDriver x;
-        x.moveTo(
-            tool->webWindow()->aiWebView()->view()->mapToGlobal(QPointF(at[0].toDouble(), at[1].toDouble())).toPoint());
-        x.button(1, true);
-        x.button(1, false);
-    }
-
-    static constexpr char kDocument[] = "PK\x03\x04 a served document";
-    static constexpr char kPng[] =
-        "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNk+M9QDwADhgGAWjR9awAAAABJRU5ErkJggg==";
-    ScopedUserInfoData state;
-    LocalHttpServer server;
-    CallLog log;
-    VoiceKeyState keys;
-    FakeVoiceKeyDispatcher voice{log};
-    FakeAppShell shell;
-    FakeClipboard clipboard;
-    QtScheduler scheduler; // the real engine runs on real time
-    FakePopupTips tips{log};
-    ScriptedFilePicker files;
-    RecordingAlertPresenter alerts;
-    FakeWorkspace workspace;
-    QTemporaryDir downloads;
-    QTemporaryDir saved;
-    std::unique_ptr<QXAIWindowTool> tool;
-};
 
 TEST_F(Ast4WebEngine, EngineLivesFromTheFirstShowUntilTheClose)
 {
@@ -301,16 +163,6 @@ bool mapsAGraphicsDriver(qint64 pid)
         return true;
     const QByteArray all = maps.readAll();
     return all.contains("libGLX_mesa") || all.contains("libEGL_mesa") || all.contains("_dri.so");
-}
-
-qint64 helperPid(QXAIWindowTool &tool)
-{
-    return static_cast<platform::linuxbackend::RemoteAiWebHost *>(tool.webWindow()->aiWebView())->helperPid();
-}
-
-bool helpersGone()
-{
-    return QTest::qWaitFor([] { return platform::linuxbackend::RemoteAiWebHost::liveHelpers() == 0; }, 15000);
 }
 
 TEST_F(WebHelper, AHelperThatDiesOrHangsTakesTheWindowAwayAndTheNextOpenWorks)
@@ -447,14 +299,15 @@ TEST_F(EdgeWebEngine, AResultOrMessagePastTheBoundLeavesTheHelperRunning)
     }
 }
 
+// The engine's setting stops a window the page's script opens by itself, before the
+// helper hears of it: the page gets no window back.
 TEST_F(EdgeWebEngine, AWindowThePageOpensByItselfIsNotTheUsers)
 {
     showPage();
-    evaluate("window.open('https://z.example/'); 1");
-    QTest::qWait(300);
+    EXPECT_TRUE(evaluate("window.open('https://x.example/openurl?openBrowser_https://z.example/') === null").toBool());
+    // The user's click comes after it on the same way: once it is through, so is anything before.
     click("w");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !workspace.opened.empty(); }, 10000));
-    QTest::qWait(300);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !workspace.opened.empty(); }, 10000 * kSlower));
     EXPECT_EQ(workspace.opened, std::vector<QUrl>{QUrl("https://y.example/")})
         << qPrintable(workspace.opened.front().toString());
 }
@@ -471,28 +324,24 @@ TEST_F(EdgeWebEngine, APageThatReplacesPromptNeitherHearsTheUsersClickNorStopsIt
 }
 
 // A click the page kept from navigating marks its link for a moment only: the page's
-// own navigation there later is shown, not taken for the user's.
+// own navigation there at once is taken for the click, one later is shown.
 TEST_F(EdgeWebEngine, AClickThePageKeptFromNavigatingMarksItsLinkForAMomentOnly)
 {
     showPage();
-    evaluate("window.kept = 0; document.getElementById('h').addEventListener('click', function (e) { if "
-             "(e.isTrusted) { e.preventDefault(); ++window.kept; } }); 1");
-    for (const int laterMs : {0, 2500}) {
-        SCOPED_TRACE(laterMs);
-        const int kept = evaluate("window.kept").toInt();
-        click("h");
-        ASSERT_TRUE(QTest::qWaitFor([&] { return evaluate("window.kept").toInt() > kept; }, 10000));
-        QTest::qWait(laterMs);
-        evaluate("document.getElementById('h').click(); 1");
-        if (laterMs == 0) {
-            ASSERT_TRUE(QTest::qWaitFor([&] { return files.asked.size() == 1; }, 15000));
-            files.answer(std::nullopt);
-        } else {
-            EXPECT_TRUE(
-                QTest::qWaitFor([&] { return evaluate("location.pathname").toString() == "/other.html"; }, 15000));
-            EXPECT_EQ(files.asked.size(), 1u);
-        }
-    }
+    // The page goes there itself, in its own time: no round trip of the test's in between.
+    evaluate("window.later = 0; document.getElementById('h').addEventListener('click', function (e) { if "
+             "(!e.isTrusted) return; e.preventDefault(); var link = this; setTimeout(function () { link.click(); }, "
+             "window.later); }); 1");
+    click("h");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return files.asked.size() == 1; }, 15000 * kSlower));
+    files.answer(std::nullopt);
+    // Past the mark's two seconds.
+    evaluate("window.later = 2500; 1");
+    click("h");
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return files.asked.size() > 1 || evaluate("location.pathname").toString() == "/other.html"; },
+        15000 * kSlower));
+    EXPECT_EQ(files.asked.size(), 1u);
 }
 
 // The scripts of the helper's page that run in a world of their own and call prompt,
@@ -560,11 +409,6 @@ TEST_F(EdgeWebEngine, TheLinkMarkIsTheHelpersOwnAndNewWithEachHelper)
     EXPECT_TRUE(marks[0] != marks[1]) << "the same twice: " << qPrintable(marks[0]);
 }
 
-QStringList filesIn(const QString &dir)
-{
-    return QDir(dir).entryList(QDir::Files | QDir::Hidden);
-}
-
 TEST_F(EdgeWebEngine, UnsavedDownloadsLeaveNothingBehindWhenTheWindowClosesOrTheHelperDies)
 {
     const QString root = DataPaths::dataRoot();
@@ -614,10 +458,12 @@ TEST_F(EdgeWebEngine, AlertsConfirmsAndPromptsTakeNoFocusAndAPageAskingToBeKeptI
     const unsigned long other = desk.showFocused({0, 0, 100, 60});
     XTestDriver x;
     ASSERT_TRUE(QTest::qWaitFor([&] { return other && x.inputFocus() == other; }, 5000));
-    evaluate("setTimeout(function () { var r = []; for (var i = 0; i < 20; ++i) { alert('a' + i);"
+    evaluate("window.rounds = 0; setTimeout(function () { var r = []; for (var i = 0; i < 20; ++i) { alert('a' + i);"
              " r.push(confirm('Yes?')); r.push(prompt('Password:', 'x')); } window.answers = r; }, 0);"
-             "window.loop = setInterval(function () { alert('again'); prompt('Password:'); }, 20); 1");
-    QTest::qWait(1500); // what a window manager does with a new dialog, it has done by now
+             "window.loop = setInterval(function () { alert('again'); prompt('Password:'); ++window.rounds; }, 20); 1");
+    // A dialog that showed would hold the page's script until someone closed it.
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return evaluate("!!window.answers && window.rounds >= 20").toBool(); }, 10000 * kSlower));
     EXPECT_EQ(x.inputFocus(), other);
     EXPECT_EQ(evaluate("clearInterval(window.loop); JSON.stringify(window.answers.slice(0, 4))").toString(),
               QStringLiteral("[false,null,false,null]"));
@@ -634,15 +480,13 @@ TEST_F(EdgeWebEngine, LongAddressesKeepTheWindowAndTheDaysLog)
     const qint64 helper = helperPid(*tool);
     qint64 logged = 0;
     setWriteLogHandler([&](const QString &line) { logged += line.toUtf8().size(); });
-    // Windows without a click, in a loop: the engine stops them, the page answers at once.
-    EXPECT_GT(evaluate("(function () { var a = 'https://x.example/' + 'a'.repeat(60000), n = 0;"
-                       " for (var t = Date.now(); Date.now() - t < 3000;) window.open(a + n++); return n; })()")
+    // Windows without a click, in a loop: the engine stops each before the helper hears
+    // of it (the page gets none back), and the helper goes on answering.
+    EXPECT_EQ(evaluate("(function () { var a = 'https://x.example/' + 'a'.repeat(60000), got = 0;"
+                       " for (var n = 0; n < 500; ++n) if (window.open(a + n)) ++got; return got; })()")
                   .toInt(),
-              100);
-    QElapsedTimer answered;
-    answered.start();
+              0);
     EXPECT_EQ(evaluate("1").toInt(), 1);
-    EXPECT_LT(answered.elapsed(), 2000 * kSlower);
     setWriteLogHandler(nullptr);
     EXPECT_LT(logged, 2000);
     // A page that keeps its state in a 70,000-character address; a click on a window of one.
@@ -650,9 +494,10 @@ TEST_F(EdgeWebEngine, LongAddressesKeepTheWindowAndTheDaysLog)
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return tool->webWindow() && evaluate("location.search.length").toInt() == 70001; }, 30000 * kSlower));
     evaluate("var b = document.createElement('button'); b.id = 'long'; b.textContent = 'long';"
-             "b.onclick = function () { window.open('https://y.example/?' + 'w'.repeat(70000)); };"
+             "b.onclick = function () { window.open('https://y.example/?' + 'w'.repeat(70000)); window.longed = 1; };"
              "document.body.appendChild(b); 1");
     click("long");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return evaluate("window.longed === 1").toBool(); }, 10000 * kSlower));
     click("w");
     ASSERT_TRUE(QTest::qWaitFor([&] { return !workspace.opened.empty(); }, 10000));
     EXPECT_EQ(workspace.opened, std::vector<QUrl>({QUrl("https://y.example/")}));

@@ -68,6 +68,7 @@ platform::AiWebHostOptions QXAIWebWindowController::webHostOptions()
     o.userAgent = QString::fromLatin1(kUserAgent);
     // "downloadFile" stays unknown: it would fetch any address a page names.
     o.messageHandlerNames = {QStringLiteral("fileSelected"), QStringLiteral("iOS")};
+    o.language = HRVLocalizedString::folderInUse();
     return o;
 }
 

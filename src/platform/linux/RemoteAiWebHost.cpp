@@ -85,6 +85,7 @@ void RemoteAiWebHost::start(const AiWebHostOptions &options)
     send(QStringLiteral("hello"), {{QStringLiteral("profile"), options.profileName},
                                    {QStringLiteral("storage"), options.storagePath},
                                    {QStringLiteral("agent"), options.userAgent},
+                                   {QStringLiteral("language"), options.language},
                                    {QStringLiteral("names"), names}});
     const QString program = m_launch.program.isEmpty() ? helperProgram() : m_launch.program;
     m_dir = privateFolder();

@@ -8,9 +8,16 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QEventLoop>
+#include <QFileInfo>
+#include <QFileSystemWatcher>
 #include <QGuiApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QRegularExpression>
 #include <QTimer>
+#include <QTranslator>
 #include <QWebEnginePage>
+#include <QWebEngineScript>
 #include <QWidget>
 
 #include <cstdio>
@@ -21,6 +28,11 @@ namespace platform::linuxbackend {
 
 namespace {
 constexpr int kDestinationTimeoutMs = 15000;
+// A renderer that has not answered in that time has hung, and its cookies with it (the
+// companion ends a helper that takes much longer to quit).
+constexpr int kRendererTimeoutMs = 2000;
+// The cookies a profile had written before: it writes nothing more as it closes.
+constexpr int kCookiesWrittenTimeoutMs = 2000;
 
 // The companion refuses an event with a text past its bound, and takes the page's
 // helper for broken: an address longer than that (the engine takes 2 MiB) is left
@@ -61,11 +73,50 @@ void AiWebHelperServer::shutDown()
 {
     if (!m_host)
         return;
+    // The companion closes the link once it has said quit (and the page's renderer ends
+    // with the page). Ending the application's loop again then would end every loop run
+    // below and the engine's own on its way out at once, before it has written the
+    // profile's last cookies and storage.
+    disconnect(&m_socket, nullptr, this, nullptr);
+    disconnect(m_host->page(), nullptr, this, nullptr);
     m_host->view()->hide();
+    // The companion drops what it had not saved as the window closes: a download the
+    // engine finished while it ends would be left where that was.
+    m_host->cancelDownloads();
+    // A cookie the page's script set travels from its renderer on a line of its own,
+    // which a script's answer can overtake: a window closed at once would end the page
+    // before the cookie arrived. Asked for the page's cookies on that line, the
+    // renderer answers once the ones before are stored.
+    QEventLoop stored;
+    QTimer hung;
+    hung.setSingleShot(true);
+    connect(&hung, &QTimer::timeout, &stored, &QEventLoop::quit);
+    hung.start(kRendererTimeoutMs);
+    m_host->page()->runJavaScript(QStringLiteral("document.cookie"), QWebEngineScript::ApplicationWorld,
+                                  [&stored](const QVariant &) { stored.quit(); });
+    stored.exec();
+    // The profile's store writes its last cookies as the profile closes, from work the
+    // engine hands back to this loop: ended without it, a loaded machine's helper left
+    // them unwritten. Where the page changed a cookie, the loop runs until the store's
+    // file (or the folder that gets it) has been written.
+    QFileSystemWatcher written;
+    const QString storage = m_host->storagePath();
+    const bool changed = m_host->cookiesChanged() && !storage.isEmpty();
+    if (changed) {
+        const QString cookies = storage + QStringLiteral("/Cookies");
+        written.addPath(QFileInfo::exists(cookies) ? cookies : storage);
+    }
     m_host.reset();
-    QEventLoop loop;
-    QTimer::singleShot(300, &loop, &QEventLoop::quit);
-    loop.exec();
+    if (!changed)
+        return;
+    QEventLoop closed;
+    QTimer nothingLeft;
+    nothingLeft.setSingleShot(true);
+    connect(&nothingLeft, &QTimer::timeout, &closed, &QEventLoop::quit);
+    connect(&written, &QFileSystemWatcher::fileChanged, &closed, &QEventLoop::quit);
+    connect(&written, &QFileSystemWatcher::directoryChanged, &closed, &QEventLoop::quit);
+    nothingLeft.start(kCookiesWrittenTimeoutMs);
+    closed.exec();
 }
 
 bool AiWebHelperServer::connectToCompanion()
@@ -139,6 +190,9 @@ void AiWebHelperServer::hello(const QCborMap &m)
     o.profileName = m.value(QStringLiteral("profile")).toString();
     o.storagePath = m.value(QStringLiteral("storage")).toString();
     o.userAgent = m.value(QStringLiteral("agent")).toString();
+    o.language = m.value(QStringLiteral("language")).toString();
+    // Before the engine starts: it takes its locale once.
+    followLanguage(o.language);
     for (const QCborValue &name : m.value(QStringLiteral("names")).toArray())
         o.messageHandlerNames << name.toString();
     m_host = std::make_unique<QtAiWebHost>(o);
@@ -217,6 +271,37 @@ void AiWebHelperServer::hello(const QCborMap &m)
     // surface: the companion embeds whichever is current.
     view->installEventFilter(this);
     sendReady();
+}
+
+void AiWebHelperServer::followLanguage(const QString &tag)
+{
+    static const QRegularExpression kTag(QStringLiteral("^[A-Za-z]{2,3}(-[A-Za-z0-9]{2,8}){0,2}$"));
+    if (!kTag.match(tag).hasMatch())
+        return;
+    const QLocale locale(tag);
+    if (locale.language() == QLocale::C)
+        return;
+    // The engine draws some texts itself (a form field's "Please fill out this field.")
+    // in the locale it starts with.
+    QLocale::setDefault(locale);
+    if (locale.language() == QLocale::English)
+        return;
+    // Its menus and the reasons it gives (a download that failed, which the companion
+    // shows) come from Qt's catalogues, where the system has them for the language.
+    const QString dir = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    const auto install = [&](const char *catalogue) {
+        auto translator = std::make_unique<QTranslator>();
+        if (!translator->load(locale, QLatin1String(catalogue), QStringLiteral("_"), dir))
+            return false;
+        QCoreApplication::installTranslator(translator.get());
+        m_translators.push_back(std::move(translator));
+        return true;
+    };
+    install("qtwebengine");
+    // "qt_<locale>" gathers Qt's base catalogue with the other modules'; some languages
+    // have only the base one.
+    if (!install("qt"))
+        install("qtbase");
 }
 
 void AiWebHelperServer::sendReady()

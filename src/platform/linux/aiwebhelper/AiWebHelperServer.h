@@ -8,6 +8,9 @@
 #include <QWidget>
 
 #include <memory>
+#include <vector>
+
+class QTranslator;
 
 namespace platform::linuxbackend {
 
@@ -24,14 +27,17 @@ public:
     explicit AiWebHelperServer(const QString &socketPath);
     ~AiWebHelperServer() override;
     bool connectToCompanion();
-    // Ends the page and gives the engine the moment it takes to write the profile's
-    // last cookies and storage out.
+    // Ends the page once the cookies its script set are in, then its profile once it has
+    // written them; the engine writes the rest of its storage out as the application ends.
     void shutDown();
 
 private:
     void readCommands();
     void command(const QCborMap &m);
     void hello(const QCborMap &m);
+    // The engine's texts in the interface language `tag` ("de", "zh-Hans"), where the
+    // system has them.
+    void followLanguage(const QString &tag);
     void send(const QString &kind, const QCborMap &fields);
     void sendReady();
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -46,6 +52,7 @@ private:
     aiwebwire::AnswerBox m_answers;
     quint32 m_nextRequest = 1;
     WId m_sentWindow = 0;
+    std::vector<std::unique_ptr<QTranslator>> m_translators;
 };
 
 } // namespace platform::linuxbackend

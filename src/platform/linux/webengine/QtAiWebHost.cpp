@@ -10,6 +10,7 @@
 #include <QWebChannel>
 #include <QWebEngineCookieStore>
 #include <QWebEngineDownloadRequest>
+#include <QWebEngineFileSystemAccessRequest>
 #include <QWebEngineHistory>
 #include <QWebEngineLoadingInfo>
 #include <QWebEngineNewWindowRequest>
@@ -65,6 +66,11 @@ protected:
     }
     QStringList chooseFiles(FileSelectionMode mode, const QStringList &old, const QStringList &types) override
     {
+        // Files to read, never a folder's whole tree nor a file to write: the engine
+        // creates or empties the file picked in a save chooser before the page has
+        // written a byte, so a page's save picker gets nothing, and no dialog shows.
+        if (mode != FileSelectOpen && mode != FileSelectOpenMultiple)
+            return {};
         if (const auto files = m_host.chooseFiles(mode == FileSelectOpenMultiple))
             return *files;
         return QWebEnginePage::chooseFiles(mode, old, types);
@@ -181,9 +187,15 @@ QtAiWebHost::QtAiWebHost(const AiWebHostOptions &options)
 {
     m_profile = std::make_unique<QWebEngineProfile>(options.profileName);
     if (!options.storagePath.isEmpty()) {
+        // Where an older version's disk cache kept every file the page fetched.
+        QDir(options.storagePath + QStringLiteral("/Cache")).removeRecursively();
         m_profile->setPersistentStoragePath(options.storagePath);
         m_profile->setCachePath(options.storagePath + QStringLiteral("/Cache"));
     }
+    // What the page downloads stays in memory: a disk cache of its own size kept every
+    // file the page fetched, downloads the user cancelled included, after the window
+    // closed. The login the page keeps in its cookies and storage stays on disk.
+    m_profile->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
     m_profile->setPersistentCookiesPolicy(QWebEngineProfile::AllowPersistentCookies);
     if (!options.userAgent.isEmpty())
         m_profile->setHttpUserAgent(options.userAgent);
@@ -220,6 +232,16 @@ QtAiWebHost::QtAiWebHost(const AiWebHostOptions &options)
                          if (m_callbacks.newWindowRequested)
                              m_callbacks.newWindowRequested(request.requestedUrl(), request.isUserInitiated());
                      });
+    // The file system's other requests (writing to a file the page was given, a folder
+    // of the user's) are refused: files reach a page only through the open chooser.
+    QObject::connect(m_page.get(), &QWebEnginePage::fileSystemAccessRequested, m_page.get(),
+                     [](QWebEngineFileSystemAccessRequest request) { request.reject(); });
+    if (QWebEngineCookieStore *cookies = m_profile->cookieStore()) {
+        QObject::connect(cookies, &QWebEngineCookieStore::cookieAdded, m_page.get(),
+                         [this] { m_cookiesChanged = true; });
+        QObject::connect(cookies, &QWebEngineCookieStore::cookieRemoved, m_page.get(),
+                         [this] { m_cookiesChanged = true; });
+    }
     QObject::connect(m_profile.get(), &QWebEngineProfile::downloadRequested, m_page.get(),
                      [this](QWebEngineDownloadRequest *request) { downloadRequested(request); });
 
@@ -358,6 +380,14 @@ void QtAiWebHost::downloadRequested(QWebEngineDownloadRequest *request)
                                                                                 : DownloadUpdate::State::Failed);
     });
     request->accept();
+    m_downloads << request;
+}
+
+void QtAiWebHost::cancelDownloads()
+{
+    for (const QPointer<QWebEngineDownloadRequest> &request : std::exchange(m_downloads, {}))
+        if (request && !request->isFinished())
+            request->cancel();
 }
 
 QWidget *QtAiWebHost::view()

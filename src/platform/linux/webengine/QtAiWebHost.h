@@ -52,6 +52,9 @@ public:
     void clearAllWebsiteData() override;
 
     QWebEnginePage *page() const;
+    QString storagePath() const { return m_options.storagePath; }
+    // Whether a cookie was set or removed since the profile opened.
+    bool cookiesChanged() const { return m_cookiesChanged; }
 
     // For the page: a link click about to become a download; a file input.
     void markLinkDownload(const QUrl &url);
@@ -62,6 +65,8 @@ public:
     bool takeUserLink(const QUrl &url);
     // nullopt: the engine's own dialog.
     std::optional<QStringList> chooseFiles(bool multiple);
+    // Ends the downloads still running, their partial files with them.
+    void cancelDownloads();
 
 private:
     void downloadRequested(QWebEngineDownloadRequest *request);
@@ -78,10 +83,12 @@ private:
     std::unique_ptr<QWebChannel> m_channel;
     AiWebBridge m_bridge;
     QList<QUrl> m_linkDownloads;
+    QList<QPointer<QWebEngineDownloadRequest>> m_downloads; // accepted
     QString m_linkMark;
     QList<QUrl> m_userLinks;
     QElapsedTimer m_userLinkClock; // since the last marked click
     bool m_wipeStorage = false;
+    bool m_cookiesChanged = false;
 };
 
 } // namespace platform::linuxbackend

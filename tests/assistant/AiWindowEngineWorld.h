@@ -1,0 +1,173 @@
+#pragma once
+
+// The AI window holder on the real web engine, as the application builds it, against
+// pages served locally: the world of the suites that run the helper qx-aiweb.
+#include "FakeDesktop.h"
+#include "FakeNeighbours.h"
+#include "LocalHttpServer.h"
+#include "RecordingAlertPresenter.h"
+#include "ScopedUserInfoData.h"
+#include "ScriptedFilePicker.h"
+#include "XTestDriver.h"
+#include "aiweb/QXAIWindowTool.h"
+#include "platform/linux/RemoteAiWebHost.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+
+// A sanitized companion talking to a sanitized helper answers several times slower.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+inline constexpr int kSlower = 3;
+#else
+inline constexpr int kSlower = 1;
+#endif
+
+// Records the helper input it is handed.
+inline constexpr char kPage[] = R"html(<!DOCTYPE html><html><head><script>window.calls = [];
+function handlHelperInput(id, t, n) { window.calls.push(id + '|' + t); }</script></head>
+<body><a id="l" href="/f.docx">report</a> <a id="h" href="/other.html">other</a>
+<button id="j" onclick="window.open('javascript:alert(1)')">j</button>
+<button id="w" onclick="window.open('https://x.example/openurl?openBrowser_https://y.example/')">w</button>
+<input id="f" type="file"></body></html>)html";
+
+class Ast4WebEngine : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        if (qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS"))
+            qputenv("QTWEBENGINE_CHROMIUM_FLAGS",
+                    "--disable-background-networking --disable-component-update --no-first-run");
+    }
+
+    Ast4WebEngine()
+    {
+        server.setHandler([](const HttpRequestRecord &r) {
+            if (r.path == "/f.docx") {
+                HttpScriptedReply reply = HttpScriptedReply::withContentType("application/vnd.ms-word", kDocument);
+                reply.headers.append(
+                    qMakePair(QByteArray("Content-Disposition"), QByteArray("attachment; filename=\"r.docx\"")));
+                return reply;
+            }
+            // Files the engine could show by itself.
+            if (r.path == "/pic.png")
+                return HttpScriptedReply::withContentType("image/png", QByteArray::fromBase64(kPng));
+            if (r.path == "/notes.md")
+                return HttpScriptedReply::withContentType("text/markdown", "# notes");
+            // Files a page's script downloads, some still coming (100 MiB announced).
+            if (r.path.startsWith("/dl/"))
+                return HttpScriptedReply::withContentType("application/octet-stream", "page's");
+            if (r.path == "/running")
+                return HttpScriptedReply::rawThenHold("HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\n"
+                                                      "Content-Disposition: attachment; filename=\"big.bin\"\r\n"
+                                                      "Content-Length: 104857600\r\n\r\n"
+                                                      + QByteArray(256 * 1024, 'b'));
+            return HttpScriptedReply::withContentType("text/html", kPage);
+        });
+        state->setProductCode(QStringLiteral("100"));
+        state->setWebURL(server.baseUrl() + QStringLiteral("/"));
+        QXAIWindowTool::Deps deps;
+        deps.state = &state.state();
+        deps.keys = &keys;
+        deps.voice = &voice;
+        deps.shell = [this] { return &shell; };
+        deps.clipboard = &clipboard;
+        deps.scheduler = &scheduler;
+        // Pings often, so a helper that stops answering is found within a test's time.
+        deps.makeHost = [](const platform::AiWebHostOptions &o) -> std::unique_ptr<platform::IAiWebHost> {
+            platform::linuxbackend::RemoteAiWebHost::Launch launch;
+            launch.pingIntervalMs = 1000;
+            launch.answerTimeoutMs = 5000;
+            return std::make_unique<platform::linuxbackend::RemoteAiWebHost>(o, launch);
+        };
+        deps.tips = &tips;
+        deps.files = &files;
+        deps.alerts = &alerts;
+        deps.workspace = &workspace;
+        deps.downloadTempDir = downloads.path();
+        tool = std::make_unique<QXAIWindowTool>(deps);
+    }
+    ~Ast4WebEngine() override
+    {
+        tool.reset();
+        // Each test starts without a helper of the one before.
+        (void)QTest::qWaitFor([] { return platform::linuxbackend::RemoteAiWebHost::liveHelpers() == 0; }, 10000);
+    }
+
+    // Shows the window and waits for its page.
+    void showPage()
+    {
+        tool->showInWindow();
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return evaluate("!!document.getElementById('l')").toBool(); }, 30000 * kSlower));
+    }
+    QVariant evaluate(const char *script)
+    {
+        if (!tool->webWindow()) {
+            ADD_FAILURE() << "the AI window has gone";
+            return {};
+        }
+        // Outlives a wait that gave up: the host answers every script at its end.
+        auto answer = std::make_shared<std::optional<QVariant>>();
+        tool->webWindow()->aiWebView()->evaluate(QString::fromLatin1(script),
+                                                 [answer](const QVariant &v) { *answer = v; });
+        EXPECT_TRUE(QTest::qWaitFor([&] { return answer->has_value(); }, 10000 * kSlower));
+        return answer->value_or(QVariant());
+    }
+
+    // Clicks an element of the page as the user does: through the X server, where the
+    // element is on the screen (a script's click is not the user's).
+    void click(const char *id)
+    {
+        const QVariantList at = evaluate((QByteArray("(function (r) { return [r.left + r.width / 2, r.top + r.height / "
+                                                     "2]; })(document.getElementById('")
+                                          + id + "').getBoundingClientRect())")
+                                             .constData())
+                                    .toList();
+        ASSERT_EQ(at.size(), 2);
+        XTestDriver x;
+        x.moveTo(
+            tool->webWindow()->aiWebView()->view()->mapToGlobal(QPointF(at[0].toDouble(), at[1].toDouble())).toPoint());
+        x.button(1, true);
+        x.button(1, false);
+    }
+
+    static constexpr char kDocument[] = "PK\x03\x04 a served document";
+    static constexpr char kPng[] =
+        "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNk+M9QDwADhgGAWjR9awAAAABJRU5ErkJggg==";
+    ScopedUserInfoData state;
+    LocalHttpServer server;
+    CallLog log;
+    VoiceKeyState keys;
+    FakeVoiceKeyDispatcher voice{log};
+    FakeAppShell shell;
+    FakeClipboard clipboard;
+    QtScheduler scheduler; // the real engine runs on real time
+    FakePopupTips tips{log};
+    ScriptedFilePicker files;
+    RecordingAlertPresenter alerts;
+    FakeWorkspace workspace;
+    QTemporaryDir downloads;
+    QTemporaryDir saved;
+    std::unique_ptr<QXAIWindowTool> tool;
+};
+
+inline qint64 helperPid(QXAIWindowTool &tool)
+{
+    return static_cast<platform::linuxbackend::RemoteAiWebHost *>(tool.webWindow()->aiWebView())->helperPid();
+}
+
+inline bool helpersGone()
+{
+    return QTest::qWaitFor([] { return platform::linuxbackend::RemoteAiWebHost::liveHelpers() == 0; }, 15000);
+}
+
+inline QStringList filesIn(const QString &dir)
+{
+    return QDir(dir).entryList(QDir::Files | QDir::Hidden);
+}
