@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -47,7 +48,10 @@ protected:
 
     Ast4WebEngine()
     {
-        server.setHandler([](const HttpRequestRecord &r) {
+        server.setHandler([this](const HttpRequestRecord &r) {
+            if (routes)
+                if (auto reply = routes(r))
+                    return *reply;
             if (r.path == "/f.docx") {
                 HttpScriptedReply reply = HttpScriptedReply::withContentType("application/vnd.ms-word", kDocument);
                 reply.headers.append(
@@ -140,6 +144,8 @@ protected:
     static constexpr char kDocument[] = "PK\x03\x04 a served document";
     static constexpr char kPng[] =
         "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNk+M9QDwADhgGAWjR9awAAAABJRU5ErkJggg==";
+    // A suite's own addresses, answered before the shared ones.
+    std::function<std::optional<HttpScriptedReply>(const HttpRequestRecord &)> routes;
     ScopedUserInfoData state;
     LocalHttpServer server;
     CallLog log;
