@@ -86,7 +86,9 @@ TEST_F(AppReceiverE2E, HotKeyReceiverTakesItsKeys)
     app.unsetEnv(QStringLiteral("QT_QPA_PLATFORM")); // on the X display: global keys
     ASSERT_TRUE(app.start());
     ASSERT_TRUE(app.waitForUserLog(m_root.path(), "语音助手接收器")) << app.output().toStdString();
-    ASSERT_TRUE(app.waitFor("event loop running")) << app.output().toStdString();
+    // The receiver's line is written before its keys are grabbed; the status item turns
+    // to "connected" after them, so F1 is typed once it has.
+    ASSERT_TRUE(app.waitFor("status item: connected")) << app.output().toStdString();
     const KeyCode f1 = XKeysymToKeycode(x, XK_F1);
     XTestFakeKeyEvent(x, f1, True, CurrentTime);
     XTestFakeKeyEvent(x, f1, False, CurrentTime);
