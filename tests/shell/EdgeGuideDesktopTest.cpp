@@ -24,16 +24,16 @@ TEST_F(EdgeGuideDesktop, ClosesOnADesktopClickEscapeAnotherWindowAndTheIconsSeco
     int iconClicks = 0;
     for (const auto &[how, close] : rows) {
         SCOPED_TRACE(how);
-        ASSERT_TRUE(makeActive(windows[0]));
+        ASSERT_TRUE(makeActive(windows[0])) << state();
         click(iconAt);
         ++iconClicks;
-        ASSERT_TRUE(QTest::qWaitFor([&] { return shown(); }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return shown(); }, 5000)) << state();
         dismissal->calls.clear();
         if (how == rows[0].first) // a click on the guide itself is not from outside: the desktop's closes it
             click((guide()->geometry().topLeft() + QPoint(250, 140)) * dpr);
         close();
         iconClicks += how == rows[1].first;
-        EXPECT_TRUE(QTest::qWaitFor([&] { return closed(); }, 5000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return closed(); }, 5000)) << state();
         // Every click on the icon has reached the application: none brought it back.
         EXPECT_TRUE(QTest::qWaitFor([&] { return item->clicks == iconClicks; }, 5000));
         EXPECT_FALSE(w->status->isShow());

@@ -97,18 +97,15 @@ protected:
             platform::linuxbackend::skipTaskbarAndPager(popover);
         });
         w->build(false);
-        ASSERT_TRUE(trayHas("docked"));
-        icon = xcb_window_t(trayOut.mid(trayOut.indexOf("docked")).split(' ').value(1).toULong());
+        // Clicked only once it sits in the tray and is drawn there.
+        ASSERT_TRUE(trayHas("painted"));
+        const auto icon = xcb_window_t(trayOut.mid(trayOut.indexOf("painted")).split(' ').value(1).toULong());
         iconAt = x11desktop::screenRect(other, icon).center();
         dpr = QGuiApplication::primaryScreen()->devicePixelRatio();
     }
     void TearDown() override
     {
         w.reset();
-        item.reset();
-        dismissal.reset();
-        desktopDismissal.reset();
-        keys.reset();
         if (otherKeys)
             xcb_key_symbols_free(otherKeys);
         if (other)
@@ -156,28 +153,34 @@ protected:
         return guide() && guide()->isVisible() && w->status->isShow() && desktopDismissal->recordsPointer()
                && guideMapped();
     }
-    bool closed() { return !w->status->isShow() && !desktopDismissal->recordsPointer() && !guideMapped(); }
-    // The guide's _NET_WM_STATE as the window manager keeps it.
-    QList<xcb_atom_t> guideStates()
+    // What a failed wait reports.
+    std::string state()
     {
-        QList<xcb_atom_t> states;
-        if (!guide())
-            return states;
+        return QStringLiteral("icon clicks %1, shown %2, window %3, recording %4, mapped %5, active %6, app state %7, "
+                              "closed by the desktop %8 times")
+            .arg(item->clicks)
+            .arg(w->status->isShow())
+            .arg(guide() && guide()->isVisible())
+            .arg(desktopDismissal->recordsPointer())
+            .arg(guideMapped())
+            .arg(active(), 0, 16)
+            .arg(int(QGuiApplication::applicationState()))
+            .arg(dismissal->calls.size())
+            .toStdString();
+    }
+    bool closed() { return !w->status->isShow() && !desktopDismissal->recordsPointer() && !guideMapped(); }
+    // What the guide's _NET_WM_STATE says, as the window manager keeps it.
+    bool guideSkipsTaskbarAndPager()
+    {
         x11desktop::Reply<xcb_get_property_reply_t> r(
             xcb_get_property_reply(other,
                                    xcb_get_property(other, 0, xcb_window_t(guide()->winId()),
                                                     x11desktop::atom(other, "_NET_WM_STATE"), XCB_ATOM_ATOM, 0, 32),
                                    nullptr),
             &free);
-        if (r && r->format == 32) {
-            const auto *atoms = static_cast<const xcb_atom_t *>(xcb_get_property_value(r.get()));
-            states = QList<xcb_atom_t>(atoms, atoms + xcb_get_property_value_length(r.get()) / 4);
-        }
-        return states;
-    }
-    bool guideSkipsTaskbarAndPager()
-    {
-        const QList<xcb_atom_t> states = guideStates();
+        const auto *atoms = r ? static_cast<const xcb_atom_t *>(xcb_get_property_value(r.get())) : nullptr;
+        const QList<xcb_atom_t> states =
+            atoms ? QList<xcb_atom_t>(atoms, atoms + xcb_get_property_value_length(r.get()) / 4) : QList<xcb_atom_t>();
         return states.contains(x11desktop::atom(other, "_NET_WM_STATE_SKIP_TASKBAR"))
                && states.contains(x11desktop::atom(other, "_NET_WM_STATE_SKIP_PAGER"));
     }
@@ -209,7 +212,6 @@ protected:
     std::unique_ptr<CountedTrayItem> item;
     std::unique_ptr<ShellWorld> w;
     XTestDriver x;
-    xcb_window_t icon = 0;
     QPoint iconAt;
     qreal dpr = 1;
 };
