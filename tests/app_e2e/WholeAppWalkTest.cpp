@@ -379,8 +379,6 @@ TEST_F(WholeAppWalk, FromTheTrayIconThroughEveryPageAndKeyToTheTrayMenusQuit)
     ASSERT_FALSE(HasFatalFailure());
     // The icon docks in the tray.
     ASSERT_TRUE(pump([&] { return trayOutput().contains("docked"); }, 10000)) << diag();
-    const QList<QByteArray> docked = trayOutput().mid(trayOutput().indexOf("docked")).split(' ');
-    const xcb_window_t icon = xcb_window_t(docked.value(1).toULong());
     ASSERT_TRUE(pump([] { return mainWindowRect().has_value(); }, 10000)) << diag();
     if (::geteuid() == 0)
         EXPECT_EQ(m_app->count("sandbox is turned off"), 0) << "the web engine loads only with the AI window";
@@ -673,7 +671,13 @@ TEST_F(WholeAppWalk, FromTheTrayIconThroughEveryPageAndKeyToTheTrayMenusQuit)
     // Quit from the tray menu: a right click on the icon, a click on its second item.
     {
         const QList<Window> before = shownWindowsOf(m_app->pid());
-        const QRect at = screenRect(icon);
+        // The last icon docked that is still there: Qt may dock a first window and
+        // replace it.
+        QRect at;
+        for (const QByteArray &line : trayOutput().split('\n'))
+            if (line.startsWith("docked "))
+                if (const QRect r = screenRect(xcb_window_t(line.split(' ').value(1).toULong())); !r.isEmpty())
+                    at = r;
         x.moveTo(at.center());
         x.button(3, true);
         x.button(3, false);

@@ -15,7 +15,7 @@ struct Edge2GuideDesktop : GuideDesktop {
     {
         w->scheduler.advance(1000); // a while after it last closed
         ASSERT_TRUE(makeActive(windows[0]));
-        click(iconAt);
+        click(iconAt());
         ASSERT_TRUE(QTest::qWaitFor([&] { return shown(); }, 5000)) << state();
     }
 };

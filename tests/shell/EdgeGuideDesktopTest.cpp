@@ -17,7 +17,7 @@ TEST_F(EdgeGuideDesktop, ClosesOnADesktopClickEscapeAnotherWindowAndTheIconsSeco
     const QPoint desktopAt(1100, 700);
     const std::pair<const char *, std::function<void()>> rows[] = {
         {"a click on the desktop", [&] { click(desktopAt); }},
-        {"the icon's second click", [&] { click(iconAt); }},
+        {"the icon's second click", [&] { click(iconAt()); }},
         {"Escape", [&] { x.typeKey(XK_Escape); }},
         {"another program's window made active", [&] { x11desktop::activate(other, windows[1]); }},
     };
@@ -25,7 +25,7 @@ TEST_F(EdgeGuideDesktop, ClosesOnADesktopClickEscapeAnotherWindowAndTheIconsSeco
     for (const auto &[how, close] : rows) {
         SCOPED_TRACE(how);
         ASSERT_TRUE(makeActive(windows[0])) << state();
-        click(iconAt);
+        click(iconAt());
         ++iconClicks;
         ASSERT_TRUE(QTest::qWaitFor([&] { return shown(); }, 5000)) << state();
         dismissal->calls.clear();
@@ -41,7 +41,7 @@ TEST_F(EdgeGuideDesktop, ClosesOnADesktopClickEscapeAnotherWindowAndTheIconsSeco
             EXPECT_FALSE(cause == Cause::MouseDown && guide()->geometry().contains(at)) << "a click on the guide";
         w->scheduler.advance(1000);
     }
-    click(iconAt);
+    click(iconAt());
     EXPECT_TRUE(QTest::qWaitFor([&] { return shown(); }, 5000)) << "the next click opens it again";
     w->status->itemPopoverAction();
 }

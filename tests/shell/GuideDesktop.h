@@ -97,10 +97,7 @@ protected:
             platform::linuxbackend::skipTaskbarAndPager(popover);
         });
         w->build(false);
-        // Clicked only once it sits in the tray and is drawn there.
-        ASSERT_TRUE(trayHas("painted"));
-        const auto icon = xcb_window_t(trayOut.mid(trayOut.indexOf("painted")).split(' ').value(1).toULong());
-        iconAt = x11desktop::screenRect(other, icon).center();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !iconAt().isNull(); }, 10000)) << trayOut.constData();
         dpr = QGuiApplication::primaryScreen()->devicePixelRatio();
     }
     void TearDown() override
@@ -118,16 +115,36 @@ protected:
     {
         return QTest::qWaitFor([&] { return (trayOut += tray.readAllStandardOutput()).contains(what); }, 10000);
     }
+    // The middle of the tray icon, once it sits in the tray, shown; null before. (Qt may
+    // dock a first window and replace it: the tray reports each.)
+    QPoint iconAt()
+    {
+        trayOut += tray.readAllStandardOutput();
+        QPoint at;
+        for (const QByteArray &line : trayOut.split('\n')) {
+            if (!line.startsWith("docked "))
+                continue;
+            const auto icon = xcb_window_t(line.split(' ').value(1).toULong());
+            x11desktop::Reply<xcb_query_tree_reply_t> tree(
+                xcb_query_tree_reply(other, xcb_query_tree(other, icon), nullptr), &free);
+            x11desktop::Reply<xcb_get_window_attributes_reply_t> attributes(
+                xcb_get_window_attributes_reply(other, xcb_get_window_attributes(other, icon), nullptr), &free);
+            if (tree && tree->parent != screen->root && attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE)
+                at = x11desktop::screenRect(other, icon).center();
+        }
+        return at;
+    }
     xcb_window_t active()
     {
         return x11desktop::cardinal(other, screen->root, x11desktop::atom(other, "_NET_ACTIVE_WINDOW"), XCB_ATOM_WINDOW)
             .value_or(0);
     }
-    // The other program's window made active, as the user leaves it before the guide opens.
+    // The other program's window made active, as the user leaves it before the guide
+    // opens, and the window manager done with it (it may pass through no window at all).
     bool makeActive(xcb_window_t window)
     {
         x11desktop::activate(other, window);
-        return QTest::qWaitFor([&] { return active() == window; }, 5000);
+        return QTest::qWaitFor([&] { return x11desktop::settle(other, 500) && active() == window; }, 5000);
     }
     void click(QPoint device)
     {
@@ -157,7 +174,7 @@ protected:
     std::string state()
     {
         return QStringLiteral("icon clicks %1, shown %2, window %3, recording %4, mapped %5, active %6, app state %7, "
-                              "closed by the desktop %8 times")
+                              "closed by the desktop %8 times%9")
             .arg(item->clicks)
             .arg(w->status->isShow())
             .arg(guide() && guide()->isVisible())
@@ -166,6 +183,9 @@ protected:
             .arg(active(), 0, 16)
             .arg(int(QGuiApplication::applicationState()))
             .arg(dismissal->calls.size())
+            .arg(dismissal->calls.empty()
+                     ? QString()
+                     : QStringLiteral(", first for cause %1").arg(int(dismissal->calls.front().first)))
             .toStdString();
     }
     bool closed() { return !w->status->isShow() && !desktopDismissal->recordsPointer() && !guideMapped(); }
@@ -212,6 +232,5 @@ protected:
     std::unique_ptr<CountedTrayItem> item;
     std::unique_ptr<ShellWorld> w;
     XTestDriver x;
-    QPoint iconAt;
     qreal dpr = 1;
 };
