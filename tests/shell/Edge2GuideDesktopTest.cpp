@@ -3,9 +3,12 @@
 // window of the application's own made active leaves it open.
 #include "GuideDesktop.h"
 
+#include <QFile>
 #include <QWidget>
 
 #include <X11/keysym.h>
+
+#include <csignal>
 
 using Cause = platform::IPopoverDismissal::Cause;
 
@@ -39,6 +42,36 @@ TEST_F(Edge2GuideDesktop, EscapeClosesItEachTimeItShowsAndNoOtherProgramGetsTheK
         const std::vector<std::pair<bool, xcb_keysym_t>> typed{{true, XK_a}, {false, XK_a}};
         EXPECT_EQ(std::exchange(otherGot, {}), typed);
     }
+}
+
+TEST_F(Edge2GuideDesktop, OpenedAgainBeforeTheManagerSawItCloseItStaysOutOfTheSwitcher)
+{
+    // The manager, busy, takes the guide's hiding (dropping its states) only after it
+    // was shown again.
+    openOverTheOtherProgram();
+    ASSERT_FALSE(HasFatalFailure());
+    const auto pid = pid_t(openbox->pid());
+    ::kill(pid, SIGSTOP);
+    bool reopened = QTest::qWaitFor(
+        [&] {
+            QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+            const QByteArray line = stat.open(QIODevice::ReadOnly) ? stat.readAll() : QByteArray();
+            return line.mid(line.lastIndexOf(')') + 2, 1) == "T";
+        },
+        5000);
+    if (reopened) {
+        x.typeKey(XK_Escape);
+        reopened = QTest::qWaitFor([&] { return !w->status->isShow(); }, 5000);
+    }
+    if (reopened) {
+        w->scheduler.advance(1000);
+        click(iconAt());
+        reopened = QTest::qWaitFor([&] { return w->status->isShow() && guide()->isVisible(); }, 5000);
+    }
+    ::kill(pid, SIGCONT);
+    ASSERT_TRUE(reopened) << state();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown(); }, 5000)) << state();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return guideSkipsTaskbarAndPager(); }, 5000));
 }
 
 TEST_F(Edge2GuideDesktop, TheWindowSwitcherPassesItBy)

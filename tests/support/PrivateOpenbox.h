@@ -31,6 +31,7 @@ public:
     PrivateOpenbox(const PrivateOpenbox &) = delete;
     PrivateOpenbox &operator=(const PrivateOpenbox &) = delete;
     bool ready() const { return m_ready; }
+    qint64 pid() const { return m_process.processId(); }
 
     // Whether a window manager holds the display.
     static bool managed()
