@@ -101,6 +101,7 @@ struct QXUserInfoData::Values {
     bool rgbSwitch = true;
     qint64 voiceWakeUpIndex = 0;
     QString screenshotsPath;
+    bool screenshotsPathIsDefault = false; // not stored; made when first asked for
     bool voiceBroadcastSwitch = false;
     bool rememberPasswordSwitch = false;
     QString account;

@@ -26,6 +26,7 @@
 #include <xcb/xcb.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstring>
 #include <iostream>
 #include <memory>
@@ -286,8 +287,13 @@ protected:
         // busy machine): raise it and click again.
         for (int attempt = 0; attempt < 5 && !selected(); ++attempt) {
             // (Looked up again: a busy application may have it unmapped for a moment.)
-            if (const auto windows = x11desktop::shownTopLevels(kMainWindowSize); !windows.isEmpty())
+            if (const auto windows = x11desktop::shownTopLevels(kMainWindowSize); !windows.isEmpty()) {
                 activate(windows.first().window);
+                // Raised only when the window manager gets to the request: a click sent
+                // before that (a loaded machine) lands on the window still over the tab,
+                // which the manager then brings back up, every time.
+                settleDesktop();
+            }
             click(tab);
             pump(selected, 3000);
         }
@@ -319,6 +325,24 @@ protected:
                 largest = xcb_window_t(w), area = r.width() * r.height();
         }
         return largest;
+    }
+    // A receiver unplugged as the kernel has it: its node is gone by the time the
+    // application reads of its removal. The test bed only sends the removal of a device
+    // it still has, so the application waits meanwhile: else, on a loaded machine, it
+    // looked for the receivers still there, found this one and took it up again.
+    void removeReceiver(const QByteArray &hidraw)
+    {
+        const auto state = [pid = m_app->pid()] {
+            QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+            const QByteArray line = stat.open(QIODevice::ReadOnly) ? stat.readAll() : QByteArray();
+            return line.mid(line.lastIndexOf(')') + 2, 1);
+        };
+        ::kill(pid_t(m_app->pid()), SIGSTOP);
+        const bool stopped = pump([&] { return state() == "T"; }, 10000);
+        umockdev_testbed_uevent(m_bed, hidraw.constData(), "remove");
+        umockdev_testbed_remove_device(m_bed, hidraw.constData());
+        ::kill(pid_t(m_app->pid()), SIGCONT);
+        ASSERT_TRUE(stopped) << "the application did not stop";
     }
     // The application's shown windows that are not in `before`.
     QList<Window> newWindows(const QList<Window> &before)
@@ -355,8 +379,6 @@ TEST_F(WholeAppWalk, FromTheTrayIconThroughEveryPageAndKeyToTheTrayMenusQuit)
     ASSERT_FALSE(HasFatalFailure());
     // The icon docks in the tray.
     ASSERT_TRUE(pump([&] { return trayOutput().contains("docked"); }, 10000)) << diag();
-    const QList<QByteArray> docked = trayOutput().mid(trayOutput().indexOf("docked")).split(' ');
-    const xcb_window_t icon = xcb_window_t(docked.value(1).toULong());
     ASSERT_TRUE(pump([] { return mainWindowRect().has_value(); }, 10000)) << diag();
     if (::geteuid() == 0)
         EXPECT_EQ(m_app->count("sandbox is turned off"), 0) << "the web engine loads only with the AI window";
@@ -631,12 +653,11 @@ TEST_F(WholeAppWalk, FromTheTrayIconThroughEveryPageAndKeyToTheTrayMenusQuit)
         EXPECT_TRUE(pump([&] { return requestsTo("/ai/helper") > helpers; }, 30000))
             << "the page never heard the key" << diag();
         EXPECT_EQ(lastTo("/ai/helper").queryValue("id"), "xml");
-        // The AI window goes with its receiver, which leaves the test bed (or the
-        // application, looking for receivers still there, takes it up again); the plain
-        // one comes back.
+        // The AI window goes with its receiver, which leaves the test bed; the plain one
+        // comes back.
         ::close(appSide);
-        umockdev_testbed_uevent(m_bed, kAiReceiver.hidraw().constData(), "remove");
-        umockdev_testbed_remove_device(m_bed, kAiReceiver.hidraw().constData());
+        removeReceiver(kAiReceiver.hidraw());
+        ASSERT_FALSE(HasFatalFailure());
         EXPECT_TRUE(pump([&] { return m_app->count("status item: no device") > removals + 1; }, 10000)) << diag();
         EXPECT_TRUE(pump([&] { return newWindows(before).isEmpty(); }, 10000)) << "the AI window outlives its receiver";
         putBack();
@@ -650,7 +671,13 @@ TEST_F(WholeAppWalk, FromTheTrayIconThroughEveryPageAndKeyToTheTrayMenusQuit)
     // Quit from the tray menu: a right click on the icon, a click on its second item.
     {
         const QList<Window> before = shownWindowsOf(m_app->pid());
-        const QRect at = screenRect(icon);
+        // The last icon docked that is still there: Qt may dock a first window and
+        // replace it.
+        QRect at;
+        for (const QByteArray &line : trayOutput().split('\n'))
+            if (line.startsWith("docked "))
+                if (const QRect r = screenRect(xcb_window_t(line.split(' ').value(1).toULong())); !r.isEmpty())
+                    at = r;
         x.moveTo(at.center());
         x.button(3, true);
         x.button(3, false);

@@ -38,7 +38,8 @@ struct ShellWorld {
     std::unique_ptr<StatusItemController> status;
 
     explicit ShellWorld(bool trayAvailable = true, IStatusItem *tray = nullptr,
-                        platform::IPopoverDismissal *outside = nullptr)
+                        platform::IPopoverDismissal *outside = nullptr,
+                        std::function<void(QWindow &)> keepOffSwitchers = {})
     {
         item.available = trayAvailable;
         hidMgr.setHidSink(&hid);
@@ -48,6 +49,7 @@ struct ShellWorld {
         deps.state = &state.state();
         deps.item = tray ? tray : &item;
         deps.dismissal = outside ? outside : &dismissal;
+        deps.keepOffSwitchers = std::move(keepOffSwitchers);
         deps.shell = &shell;
         deps.device = &facade;
         deps.hidCommands = &hidMgr;

@@ -62,11 +62,13 @@ TEST_F(UserInfoDataTest, FirstLaunchDefaultsAndMigration)
 
     EXPECT_TRUE(store.value("longVoiceModeSwitchKey").toBool());
     EXPECT_TRUE(store.value("QuorvexLongVoiceForceOnMigration_v1").toBool());
-    // The default screenshots folder is made but not remembered.
+    // The default screenshots folder (the moved data root's) is not remembered, and
+    // made when first asked for.
     EXPECT_FALSE(store.contains("screenshotsPathKey"));
     const QString folder = QDir(root.path()).filePath("Screenshots");
-    EXPECT_TRUE(QFileInfo(folder).isDir());
+    EXPECT_FALSE(QFileInfo::exists(folder));
     EXPECT_EQ(s->screenshotsPath(), folder + "/");
+    EXPECT_TRUE(QFileInfo(folder).isDir());
     // Making the state also made the device state, which clears the receiver version.
     EXPECT_EQ(store.value("QX_Quorvex_DongleVersion_Key").toString(), "");
 }

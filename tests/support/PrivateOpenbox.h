@@ -1,5 +1,7 @@
 #pragma once
 
+#include "X11Desktop.h"
+
 #include <QProcess>
 #include <QTest>
 
@@ -8,16 +10,17 @@
 #include <cstdlib>
 
 // A reparenting window manager of the test's own on the test's X display (DISPLAY):
-// openbox, ready once it owns the display's WM_S<screen> selection, ended with the
-// object (the display then has no window manager again). x11 tests take turns on the
-// display, so one test's window manager never meets another's windows. A program that
-// uses it links xcb.
+// openbox, ready once it owns the display's WM_S<screen> selection and answers
+// requests (a window mapped in between, while it still starts, is left unmanaged),
+// ended with the object (the display then has no window manager again). x11 tests
+// take turns on the display, so one test's window manager never meets another's
+// windows. A program that uses it links xcb.
 class PrivateOpenbox {
 public:
     PrivateOpenbox()
     {
         m_process.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
-        m_ready = m_process.waitForStarted(5000) && QTest::qWaitFor([] { return managed(); }, 10000);
+        m_ready = m_process.waitForStarted(5000) && QTest::qWaitFor([] { return managed() && answers(); }, 10000);
     }
     ~PrivateOpenbox()
     {
@@ -28,6 +31,7 @@ public:
     PrivateOpenbox(const PrivateOpenbox &) = delete;
     PrivateOpenbox &operator=(const PrivateOpenbox &) = delete;
     bool ready() const { return m_ready; }
+    qint64 pid() const { return m_process.processId(); }
 
     // Whether a window manager holds the display.
     static bool managed()
@@ -47,6 +51,16 @@ public:
     }
 
 private:
+    // Whether it has started handling requests: it names itself on the root window, and
+    // gives a window it would manage its frame's extents.
+    static bool answers()
+    {
+        xcb_connection_t *c = xcb_connect(nullptr, nullptr);
+        const bool answered = x11desktop::windowManagerRunning(c) && x11desktop::settle(c, 500);
+        xcb_disconnect(c);
+        return answered;
+    }
+
     QProcess m_process;
     bool m_ready = false;
 };

@@ -42,6 +42,7 @@
 #include "platform/ShortcutBinder.h"
 #include "platform/linux/DbusFileRevealer.h"
 #include "platform/linux/X11PermissionProbe.h"
+#include "platform/linux/X11WindowStates.h"
 #include "platform/linux/XdgAutostartLoginItems.h"
 #include "tray/StatusItemController.h"
 #include "tray/TrayStatusItem.h"
@@ -148,6 +149,7 @@ void ShellAssembly::buildStatusItem(const Options &options)
     deps.voice = seams.voice;
     deps.aiWindow = seams.aiWindow;
     deps.dismissal = platform::services().popoverDismissal;
+    deps.keepOffSwitchers = [](QWindow &popover) { platform::linuxbackend::skipTaskbarAndPager(popover); };
     deps.terminate = options.quit ? options.quit : [] { QCoreApplication::quit(); };
     deps.rebindSnipShortcut = [this] { bindSnipShortcut(); };
     m_statusItem = std::make_unique<StatusItemController>(std::move(deps));

@@ -51,8 +51,15 @@ void GuidePopover::showAt(const QRect &anchor)
         const QPoint cursor = QCursor::pos();
         const QRect screen = windowplacement::workAreaAt(anchor.isEmpty() ? cursor : anchor.center());
         move(popoverOrigin(anchor, size(), screen, cursor));
+        const bool showing = !isVisible();
+        if (m_markWindow && showing) {
+            winId(); // the window exists before it is first shown
+            m_markWindow(*windowHandle());
+        }
         show();
         raise();
+        if (m_markWindow && showing)
+            m_markWindow(*windowHandle());
         return;
     }
     if (!isVisible())

@@ -6,6 +6,8 @@
 
 #include <functional>
 
+class QWindow;
+
 // The window the guide shows in. Beside a status item it is a popover: a frameless
 // window over the others, under the item (above it when the item sits at the bottom
 // of the screen), that never takes the focus from the application the user works in.
@@ -24,6 +26,9 @@ public:
     void showAt(const QRect &anchor);
     // Called when the user closes the window (Window mode).
     void setClosedHandler(std::function<void()> handler) { m_onClosed = std::move(handler); }
+    // Called with the popover's window before each showing, while it is hidden, and
+    // again once it is shown.
+    void setWindowMarker(std::function<void(QWindow &)> marker) { m_markWindow = std::move(marker); }
 
     // The top-left corner of a popover of `size` for an item at `anchor` on a screen
     // whose free area is `screen`: centred under the item, or above it when there is
@@ -37,4 +42,5 @@ protected:
 private:
     Mode m_mode;
     std::function<void()> m_onClosed;
+    std::function<void(QWindow &)> m_markWindow;
 };

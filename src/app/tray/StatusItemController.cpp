@@ -155,6 +155,8 @@ void StatusItemController::showGuide()
             m_isShow = false;
             stopWatchingDesktop();
         });
+        if (mode == GuidePopover::Mode::Popover)
+            m_popover->setWindowMarker(m_deps.keepOffSwitchers);
     }
     m_isShow = true;
     m_popover->showAt(m_deps.item->geometry());

@@ -14,6 +14,7 @@ class IAIWindow;
 class IAppShell;
 class IStatusItem;
 class IVoiceKeyDispatcher;
+class QWindow;
 class QXGuideViewController;
 class QXHidCommandManager;
 class QXMouseCommandManager;
@@ -40,6 +41,10 @@ public:
         // Closes the guide popover on a click outside it, Escape or another window made
         // active, while it shows; nullptr: only the item and a connection close it.
         platform::IPopoverDismissal *dismissal = nullptr;
+        // Marks the guide popover's window, at each showing, as one the task bar, the
+        // pager and the window switcher pass by (it refuses the focus a switcher would
+        // give it); empty: nothing is marked.
+        std::function<void(QWindow &)> keepOffSwitchers;
         // Binds the screenshot shortcut again; empty while there is none.
         std::function<void()> rebindSnipShortcut;
         // Ends the application.

@@ -205,7 +205,7 @@ void X11GlobalShortcuts::release(Token token)
 
 bool X11GlobalShortcuts::nativeEventFilter(const QByteArray &eventType, void *message, qintptr *)
 {
-    if (eventType != "xcb_generic_event_t" || !message || m_grabs.empty())
+    if (eventType != "xcb_generic_event_t" || !message || (m_grabs.empty() && m_held.empty()))
         return false;
     const auto *event = static_cast<const xcb_generic_event_t *>(message);
     const quint8 type = event->response_type & 0x7f;
@@ -214,6 +214,16 @@ bool X11GlobalShortcuts::nativeEventFilter(const QByteArray &eventType, void *me
     const auto *key = reinterpret_cast<const xcb_key_press_event_t *>(event);
     if (key->root != m_root || key->event != m_root)
         return false;
+
+    // The press made the server hold the keyboard for us until the key comes up, so its
+    // release arrives here whatever became of the grab meanwhile: released by the
+    // press's own action (Escape closing the popover that grabbed it), or the chord's
+    // modifier let go first. Either way the key is no longer held; a mark left behind
+    // would take its next press for a repeat and swallow it.
+    if (type == XCB_KEY_RELEASE && m_held.erase(key->detail)) {
+        m_lastRelease[key->detail] = key->time;
+        return true;
+    }
 
     const quint16 modifiers = quint16(key->state & kModifierBits & ~m_lockMask);
     std::vector<Action> actions;
@@ -225,7 +235,6 @@ bool X11GlobalShortcuts::nativeEventFilter(const QByteArray &eventType, void *me
         return false;
 
     if (type == XCB_KEY_RELEASE) {
-        m_held.erase(key->detail);
         m_lastRelease[key->detail] = key->time;
         return true;
     }

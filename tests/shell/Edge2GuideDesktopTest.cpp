@@ -1,0 +1,111 @@
+// The guide on a desktop with openbox, shown and closed again and again: Escape closes
+// it each time and reaches no other program; the window switcher passes it by; a
+// window of the application's own made active leaves it open.
+#include "GuideDesktop.h"
+
+#include <QFile>
+#include <QWidget>
+
+#include <X11/keysym.h>
+
+#include <csignal>
+
+using Cause = platform::IPopoverDismissal::Cause;
+
+struct Edge2GuideDesktop : GuideDesktop {
+    // Opens the guide over the other program's first window, as the user leaves it.
+    void openOverTheOtherProgram()
+    {
+        w->scheduler.advance(1000); // a while after it last closed
+        ASSERT_TRUE(makeActive(windows[0]));
+        click(iconAt());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return shown(); }, 5000)) << state();
+    }
+};
+
+TEST_F(Edge2GuideDesktop, EscapeClosesItEachTimeItShowsAndNoOtherProgramGetsTheKey)
+{
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        openOverTheOtherProgram();
+        ASSERT_FALSE(HasFatalFailure());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return guideSkipsTaskbarAndPager(); }, 5000))
+            << "each showing is left out of the task bar and the pager";
+        // As a hand types it: the guide closes while the key is still down.
+        x.key(XK_Escape, true);
+        const bool closedByEscape = QTest::qWaitFor([&] { return closed(); }, 5000);
+        x.key(XK_Escape, false);
+        ASSERT_TRUE(closedByEscape) << "Escape did not close it";
+        // A key typed after it reaches the other program behind whatever Escape sent there.
+        x.typeKey(XK_a);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return keysOfOtherProgram().size() >= 2; }, 5000));
+        const std::vector<std::pair<bool, xcb_keysym_t>> typed{{true, XK_a}, {false, XK_a}};
+        EXPECT_EQ(std::exchange(otherGot, {}), typed);
+    }
+}
+
+TEST_F(Edge2GuideDesktop, OpenedAgainBeforeTheManagerSawItCloseItStaysOutOfTheSwitcher)
+{
+    // The manager, busy, takes the guide's hiding (dropping its states) only after it
+    // was shown again.
+    openOverTheOtherProgram();
+    ASSERT_FALSE(HasFatalFailure());
+    const auto pid = pid_t(openbox->pid());
+    ::kill(pid, SIGSTOP);
+    bool reopened = QTest::qWaitFor(
+        [&] {
+            QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+            const QByteArray line = stat.open(QIODevice::ReadOnly) ? stat.readAll() : QByteArray();
+            return line.mid(line.lastIndexOf(')') + 2, 1) == "T";
+        },
+        5000);
+    if (reopened) {
+        x.typeKey(XK_Escape);
+        reopened = QTest::qWaitFor([&] { return !w->status->isShow(); }, 5000);
+    }
+    if (reopened) {
+        w->scheduler.advance(1000);
+        click(iconAt());
+        reopened = QTest::qWaitFor([&] { return w->status->isShow() && guide()->isVisible(); }, 5000);
+    }
+    ::kill(pid, SIGCONT);
+    ASSERT_TRUE(reopened) << state();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown(); }, 5000)) << state();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return guideSkipsTaskbarAndPager(); }, 5000));
+}
+
+TEST_F(Edge2GuideDesktop, TheWindowSwitcherPassesItBy)
+{
+    // Alt+Tab goes from the active window to the next one the switcher stops on: not
+    // the guide, which would refuse the focus and leave the switch undone.
+    openOverTheOtherProgram();
+    ASSERT_FALSE(HasFatalFailure());
+    x.key(XK_Alt_L, true);
+    x.key(XK_Tab, true);
+    // Held until the manager has taken the press, as a hand holds it.
+    EXPECT_TRUE(x11desktop::settle(other));
+    x.key(XK_Tab, false);
+    x.key(XK_Alt_L, false);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return active() != windows[0] && active() != 0; }, 5000))
+        << "the switch stopped on the guide";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return closed(); }, 5000)) << "another window made active closes it";
+}
+
+TEST_F(Edge2GuideDesktop, AWindowOfTheApplicationsOwnMadeActiveLeavesItOpen)
+{
+    // One that comes up by itself, made active: not another program's window. The
+    // guide stays until Escape.
+    openOverTheOtherProgram();
+    ASSERT_FALSE(HasFatalFailure());
+    dismissal->calls.clear();
+    QWidget &own = w->mainWindow;
+    own.setGeometry(100, 300, 300, 200);
+    own.show();
+    x11desktop::activate(other, xcb_window_t(own.winId()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return active() == xcb_window_t(own.winId()); }, 5000));
+    x.typeKey(XK_Escape);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return closed(); }, 5000));
+    ASSERT_FALSE(dismissal->calls.empty());
+    EXPECT_EQ(dismissal->calls.front().first, Cause::Escape) << "closed when its own window became active";
+    own.hide();
+}
