@@ -19,7 +19,8 @@ QXModifyPasswordView::QXModifyPasswordView(QWidget *parent) : QXBaseView(parent)
     int y = 0;
     for (size_t i = 0; i < 3; ++i) {
         m_tips[i] = accountform::makeLabel(this, qxSystemFont(12), accountform::kFieldGrey);
-        m_tips[i]->setGeometry(0, y, kTipWidth, 14);
+        // A pixel of room above and below the 14-px line: Arabic marks stand taller.
+        m_tips[i]->setGeometry(0, y - 1, kTipWidth, 16);
         m_fields[i] = new QXSecureTextField(this);
         m_fields[i]->setFont(qxSystemFont(14));
         QPalette text = m_fields[i]->palette();

@@ -24,11 +24,13 @@
 #include <algorithm>
 
 namespace {
-constexpr int kTitleY = 40;
-constexpr int kTitleHeight = 27;
+// Around the 27-px line, two pixels of room above and below: an Arabic title's marks
+// and tails reach past it.
+constexpr int kTitleY = 38;
+constexpr int kTitleHeight = 31;
 constexpr int kCaptionX = 40;
 constexpr int kCaptionHeight = 22;
-constexpr int kTypeCaptionY = kTitleY + kTitleHeight + 46;         // 113
+constexpr int kTypeCaptionY = kTitleY + kTitleHeight + 44;         // 113
 constexpr int kWordCaptionY = kTypeCaptionY + kCaptionHeight + 58; // 193
 constexpr int kBoxX = 220;
 constexpr int kBoxRight = 40;

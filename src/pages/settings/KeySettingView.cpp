@@ -212,9 +212,18 @@ int KeySettingSubView::popUpLeftFor(const QStringList &titles)
 
 int KeySettingSubView::rowHeightFor(const QString &title, int popUpLeft)
 {
-    const int height = KeySettingView::kRowHeight;
     const qreal width = titleTextWidth(popUpLeft);
-    return std::max(height, int(std::ceil(wrappedHeight(wrappedTitleFont(title, width), title, width))));
+    const QFont font = wrappedTitleFont(title, width);
+    const qreal lines = wrappedHeight(font, title, width);
+    int height = std::max(int(KeySettingView::kRowHeight), int(std::ceil(lines)));
+    // The title's letters stand on the row's middle (the label centres them), with the
+    // marks above and the tails below them inside it: Arabic letters sit low in their
+    // lines, and two lines of them need more than the lines' height.
+    if (const auto ink = textfit::inkRows(font, title, Qt::TextWordWrap | Qt::AlignLeft, QSizeF(width, lines))) {
+        const qreal middle = (ink->first + ink->last) / 2;
+        height = std::max(height, int(std::ceil(2 * std::max(middle - ink->inkFirst, ink->inkLast - middle))));
+    }
+    return height;
 }
 
 int KeySettingSubView::popUpLeft() const
@@ -267,7 +276,6 @@ void KeySettingSubView::layoutRow()
     // A row grown for a long title keeps its drop-down's height, beside the title's middle.
     const int popUpHeight = std::min(height(), int(KeySettingView::kRowHeight));
     m_popUpBtn->setGeometry(left, (height() - popUpHeight) / 2, std::max(0, width() - left), popUpHeight);
-    constexpr int kTitleHeight = 16;
     const int room = std::max(0, left - kTitleGap);
     // A title too long for one line (a translated "report rate") takes two in the row's
     // height, a little smaller if it must, rather than being cut.
@@ -276,10 +284,9 @@ void KeySettingSubView::layoutRow()
     const bool oneLine = QFontMetricsF(font).horizontalAdvance(title) <= room - kLabelPadding;
     m_titleLabel->setWordWrap(!oneLine);
     m_titleLabel->setFont(oneLine ? font : wrappedTitleFont(title, room - 2 * kLabelPadding));
-    if (oneLine)
-        m_titleLabel->setGeometry(0, (height() - kTitleHeight) / 2, room, kTitleHeight);
-    else
-        m_titleLabel->setGeometry(0, 0, room, height());
+    // The row's whole height either way: a line centred in it keeps its middle, and
+    // marks stacked above or below it (Vietnamese, Arabic) stay inside the label.
+    m_titleLabel->setGeometry(0, 0, room, height());
 }
 
 void KeySettingSubView::selectOption(int index)

@@ -221,12 +221,29 @@ QXButton::Face QXButton::face() const
         left = std::max(left, qreal(kTitleMargin));
     const bool rightToLeft = layoutDirection() == Qt::RightToLeft;
     const qreal x = (rightToLeft || m_image.isNull() ? left : left + imageSize.width() + gap) - span.start;
-    if (!f.title.isEmpty())
+    if (!f.title.isEmpty()) {
         f.titleRect = QRectF(x, 0, textWidth + 1, height());
+        // Centred by its font's line, a title in a taller fallback face (Arabic, Thai,
+        // stacked Vietnamese marks) may reach past the button's top or bottom: moved to
+        // keep its ink inside, which the painting clips.
+        const int flags = titleFlags(f.title);
+        if (m_titleInk.title != f.title || m_titleInk.font != f.font || m_titleInk.size != f.titleRect.size()
+            || m_titleInk.flags != flags)
+            m_titleInk = {f.title, f.font, f.titleRect.size(), flags,
+                          textfit::inkRows(f.font, f.title, flags, f.titleRect.size())};
+        if (m_titleInk.rows)
+            f.titleRect.translate(0, textfit::keptInside(0, *m_titleInk.rows, 0, QRectF(rect())));
+    }
     if (!m_image.isNull())
         f.imageRect = QRectF(
             QPointF(rightToLeft ? left + span.width() + gap : left, (height() - imageSize.height()) / 2), imageSize);
     return f;
+}
+
+int QXButton::titleFlags(const QString &title) const
+{
+    return textdirection::drawTextFlags(layoutDirection(), title,
+                                        Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine);
 }
 
 void QXButton::paintEvent(QPaintEvent *)
@@ -249,10 +266,7 @@ void QXButton::paintEvent(QPaintEvent *)
                 : palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText);
         painter.setPen(isEnabled() ? color : QColor(color.red(), color.green(), color.blue(), color.alpha() / 2));
         painter.setFont(f.font);
-        painter.drawText(f.titleRect,
-                         textdirection::drawTextFlags(layoutDirection(), f.title,
-                                                      Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine),
-                         f.title);
+        painter.drawText(f.titleRect, titleFlags(f.title), f.title);
     }
     m_layer.paintBorder(painter, bounds);
 }

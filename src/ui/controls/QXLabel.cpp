@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <numeric>
 #include <optional>
 
 namespace {
@@ -28,42 +27,6 @@ bool drawnOffItsLine(const QString &text)
     });
 }
 
-// The letters of `text` drawn with `flags` from the top of a `box`: the first and
-// past-the-last pixel rows (from its top) as a reader finds them, the rows a lone dot,
-// tone mark or tail crosses (less than a tenth of the fullest row's ink) left out above
-// and below. None for a text with no ink.
-std::optional<std::pair<qreal, qreal>> lettersRows(const QFont &font, const QString &text, int flags, const QSizeF &box)
-{
-    // Room above and below: a fallback line may stand taller than the box.
-    const qreal margin = box.height();
-    // Hinted to the pixel rows as a screen at scale 1 shows them, whatever this
-    // screen's scale (which decides whether glyphs are hinted): the same middle at
-    // every scale.
-    QFont outlines = font;
-    outlines.setHintingPreference(QFont::PreferVerticalHinting);
-    const QSize pixels = QSizeF(box.width(), box.height() + 2 * margin).toSize().expandedTo(QSize(1, 1));
-    QImage image(pixels, QImage::Format_Alpha8);
-    image.fill(0);
-    QPainter painter(&image);
-    painter.setFont(outlines);
-    painter.setPen(Qt::black);
-    painter.drawText(QRectF(QPointF(0, margin), box), flags, text);
-    painter.end();
-    QList<qint64> rows(image.height(), 0);
-    for (int y = 0; y < image.height(); ++y) {
-        const uchar *line = image.constScanLine(y);
-        rows[y] = std::accumulate(line, line + image.width(), qint64(0));
-    }
-    const qint64 fullest = *std::max_element(rows.begin(), rows.end());
-    if (fullest == 0)
-        return std::nullopt;
-    qsizetype first = 0, last = rows.size() - 1;
-    while (rows[first] * 10 < fullest)
-        ++first;
-    while (rows[last] * 10 < fullest)
-        --last;
-    return std::pair{first - margin, last + 1 - margin};
-}
 } // namespace
 
 QXLabel::QXLabel(QWidget *parent) : QXLabel(QString(), parent) {}
@@ -139,12 +102,16 @@ QRectF QXLabel::lineRect(const QFont &drawn) const
     return inner.adjusted(0, d, 0, -d);
 }
 
-std::optional<std::pair<qreal, qreal>> QXLabel::letterRows(const QFont &drawn, const QRectF &line) const
+std::optional<textfit::InkRows> QXLabel::letterRows(const QFont &drawn, const QRectF &line) const
 {
     const int flags = textdirection::drawTextFlags(textdirection::directionFor(*this, text()), text(), drawFlags());
+    // Drawn from where the line starts within its pixel row, which decides the rows its
+    // ink lands on.
+    const qreal offset = line.top() - std::floor(line.top());
     if (m_lettersCache.text != text() || m_lettersCache.font != drawn || m_lettersCache.size != line.size()
-        || m_lettersCache.flags != flags)
-        m_lettersCache = {text(), drawn, line.size(), flags, lettersRows(drawn, text(), flags, line.size())};
+        || m_lettersCache.flags != flags || m_lettersCache.offset != offset)
+        m_lettersCache = {text(), drawn,  line.size(),
+                          flags,  offset, textfit::inkRows(drawn, text(), flags, line.size(), offset)};
     return m_lettersCache.rows;
 }
 
@@ -154,15 +121,21 @@ std::optional<std::pair<qreal, qreal>> QXLabel::letterRows(const QFont &drawn, c
 qreal QXLabel::lettersShift(const QFont &drawn, const QRectF &line) const
 {
     if (m_row)
-        return rowShift();
+        return keptInside(rowShift(), drawn, line);
     if (!drawnOffItsLine(text()))
-        return 0;
+        return keptInside(0, drawn, line);
     const auto rows = letterRows(drawn, line);
     if (!rows)
         return 0;
     const qreal limit = QFontMetricsF(drawn).height() / 4;
-    const qreal middle = line.top() + (rows->first + rows->second) / 2;
-    return std::clamp(qreal(std::round(textBox().center().y() - middle)), -limit, limit);
+    const qreal middle = line.top() + (rows->first + rows->last) / 2;
+    return keptInside(std::clamp(qreal(std::round(textBox().center().y() - middle)), -limit, limit), drawn, line);
+}
+
+qreal QXLabel::keptInside(qreal shift, const QFont &drawn, const QRectF &line) const
+{
+    const auto rows = letterRows(drawn, line);
+    return rows ? textfit::keptInside(shift, *rows, line.top(), QRectF(contentsRect())) : shift;
 }
 
 // The same shift for every label of the row, worked out in their window's coordinates.
@@ -186,7 +159,7 @@ qreal QXLabel::rowShift() const
             continue;
         const qreal y = label->mapTo(label->window(), QPoint(0, 0)).y();
         top = std::min(top, y + line.top() + rows->first);
-        bottom = std::max(bottom, y + line.top() + rows->second);
+        bottom = std::max(bottom, y + line.top() + rows->last);
         centres += y + label->textBox().center().y();
         limit = std::min(limit, QFontMetricsF(font).height() / 4);
         ++counted;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "drawing/TextFit.h"
+
 #include <QLabel>
 #include <QPointer>
 
@@ -78,9 +80,11 @@ private:
     // How far the line is moved to centre the letters: its own, or its row's.
     qreal lettersShift(const QFont &drawn, const QRectF &line) const;
     qreal rowShift() const;
-    // The first and past-the-last pixel rows of the letters drawn in `line` (from its
-    // top), as a reader finds them; none for a text with no ink.
-    std::optional<std::pair<qreal, qreal>> letterRows(const QFont &drawn, const QRectF &line) const;
+    // Where the text drawn in `line` stands (from its top); none for a text with no ink.
+    std::optional<textfit::InkRows> letterRows(const QFont &drawn, const QRectF &line) const;
+    // `shift` changed as little as it takes to keep the ink of the text drawn in `line`
+    // inside the label, which cuts what its painting puts past its top or bottom.
+    qreal keptInside(qreal shift, const QFont &drawn, const QRectF &line) const;
     bool cutShort(const QFont &drawn) const;
     // How much taller than the font's own line the text's line is drawn, kept while the
     // text and the font stay (laying the line out is the costly part of centring it).
@@ -92,7 +96,8 @@ private:
         QFont font;
         QSizeF size;
         int flags = 0;
-        std::optional<std::pair<qreal, qreal>> rows;
+        qreal offset = 0;
+        std::optional<textfit::InkRows> rows;
     };
     mutable LetterRows m_lettersCache;
     struct Row {

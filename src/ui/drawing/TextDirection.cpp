@@ -1,5 +1,6 @@
 #include "TextDirection.h"
 
+#include <QLabel>
 #include <QMessageBox>
 #include <QStyle>
 #include <QVariant>
@@ -84,6 +85,11 @@ QMessageBox *newPlainMessageBox(const QString &title, const QString &text, QWidg
     // The box takes the interface's direction when polished.
     box->ensurePolished();
     box->setText(withParagraphMarks(box->layoutDirection(), text));
+    // Qt sizes the text's label by its font's lines; a fallback face for other scripts
+    // (Arabic marks, Thai vowels) stands taller, and the label would cut its first
+    // line's marks and its last line's tails.
+    if (auto *label = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_label")))
+        label->setContentsMargins(0, 3, 0, 3);
     return box;
 }
 

@@ -5,12 +5,16 @@
 #include <QFontMetricsF>
 #include <QGlyphRun>
 #include <QHash>
+#include <QImage>
+#include <QPainter>
 #include <QRawFont>
 #include <QTextLayout>
 #include <QWidget>
 
 #include <algorithm>
 #include <cmath>
+#include <numeric>
+#include <tuple>
 
 namespace textfit {
 
@@ -183,6 +187,80 @@ QFont fittedWrapped(const QFont &font, const QString &text, const QSizeF &box)
             QFontMetricsF(f).boundingRect(QRectF(0, 0, box.width(), 1e6), Qt::TextWordWrap | Qt::AlignLeft, text);
         return needed.width() <= box.width() && needed.height() <= box.height();
     });
+}
+
+std::optional<InkRows> inkRows(const QFont &font, const QString &text, int flags, const QSizeF &box, qreal offset)
+{
+    // Room above and below: a fallback line may stand taller than the box.
+    const qreal margin = box.height();
+    const QSize pixels = QSizeF(box.width(), box.height() + 2 * margin).toSize().expandedTo(QSize(1, 1));
+    const auto drawn = [&](QFont::HintingPreference hinting, int ratio, QImage::Format format) {
+        QImage image(pixels * ratio, format);
+        image.setDevicePixelRatio(ratio);
+        image.fill(0);
+        QFont outlines = font;
+        outlines.setHintingPreference(hinting);
+        QPainter painter(&image);
+        painter.setFont(outlines);
+        painter.setPen(Qt::black);
+        painter.drawText(QRectF(QPointF(0, margin + offset), box), flags, text);
+        return image;
+    };
+    // The letters hinted to the pixel rows as a screen at scale 1 shows them, whatever
+    // this screen's scale (which decides whether glyphs are hinted): the same middle at
+    // every scale.
+    const QImage letters = drawn(QFont::PreferVerticalHinting, 1, QImage::Format_Alpha8);
+    QList<qint64> rows(letters.height(), 0);
+    for (int y = 0; y < letters.height(); ++y) {
+        const uchar *line = letters.constScanLine(y);
+        rows[y] = std::accumulate(line, line + letters.width(), qint64(0));
+    }
+    const qint64 fullest = *std::max_element(rows.begin(), rows.end());
+    if (fullest == 0)
+        return std::nullopt;
+    qsizetype first = 0, last = rows.size() - 1;
+    while (rows[first] * 10 < fullest)
+        ++first;
+    while (rows[last] * 10 < fullest)
+        --last;
+    const qreal top = margin + offset;
+    InkRows out{first - top, last + 1 - top, first - top, last + 1 - top};
+    constexpr uchar kCovered = 64;
+    const auto inkOf = [&](QImage image) -> std::optional<std::pair<qreal, qreal>> {
+        image = image.convertToFormat(QImage::Format_Alpha8);
+        const qreal ratio = image.devicePixelRatio();
+        std::optional<std::pair<qreal, qreal>> ink;
+        for (int y = 0; y < image.height(); ++y) {
+            const uchar *line = image.constScanLine(y);
+            if (std::any_of(line, line + image.width(), [](uchar a) { return a >= kCovered; }))
+                ink = std::pair{ink ? ink->first : y / ratio - top, (y + 1) / ratio - top};
+        }
+        return ink;
+    };
+    if (const auto ink = inkOf(letters))
+        std::tie(out.inkFirst, out.inkLast) = *ink;
+    // The ink as any screen draws it, the same measure at every scale: into a window's
+    // pixels (a format with a glyph cache) hinted at scale 1, unhinted at 2. Glyphs
+    // hinted otherwise are a little wider, and a text that just fits may wrap there
+    // where it does not here: only a pixel or two of ink more counts.
+    const QImage::Format window = QImage::Format_ARGB32_Premultiplied;
+    for (const QImage &image : {drawn(QFont::PreferFullHinting, 1, window), drawn(QFont::PreferNoHinting, 2, window)}) {
+        const auto ink = inkOf(image);
+        if (ink && std::abs(ink->first - out.inkFirst) <= 2 && std::abs(ink->second - out.inkLast) <= 2) {
+            out.inkFirst = std::min(out.inkFirst, ink->first);
+            out.inkLast = std::max(out.inkLast, ink->second);
+        }
+    }
+    return out;
+}
+
+qreal keptInside(qreal shift, const InkRows &rows, qreal lineTop, const QRectF &box)
+{
+    const qreal lowest = std::ceil(box.top() - (lineTop + rows.inkFirst));
+    const qreal highest = std::floor(box.bottom() - (lineTop + rows.inkLast));
+    if (lowest > highest)
+        return std::round((lowest + highest) / 2);
+    return std::clamp(shift, lowest, highest);
 }
 
 void showWholeTextWhenCut(QWidget &widget, bool cut, const QString &whole, bool &autoToolTip)

@@ -1,8 +1,11 @@
 #pragma once
 
 #include <QFont>
+#include <QRectF>
 #include <QSizeF>
 #include <QString>
+
+#include <optional>
 
 class QWidget;
 
@@ -49,6 +52,25 @@ QFont fitted(const QFont &font, const QString &text, qreal width);
 // `text` wrapped at word breaks to `box`'s width fits the box (the smallest when none
 // does): for a caption that may take two lines where one is too short.
 QFont fittedWrapped(const QFont &font, const QString &text, const QSizeF &box);
+
+// Where `text` drawn in `font` with `flags` from the top of a `box` stands, in pixel rows
+// from the box's top, as a screen at scale 1 hints it (the same rows at every scale).
+// `offset`: how far below a whole pixel row the box's top lies where it is drawn.
+struct InkRows {
+    // The letters as a reader finds them: the rows a lone dot, tone mark or tail
+    // crosses (less than a tenth of the fullest row's ink) left out above and below.
+    qreal first = 0, last = 0; // first and past-the-last row
+    // Every glyph's ink, marks and tails included (a pixel at least a quarter covered).
+    qreal inkFirst = 0, inkLast = 0;
+};
+// None for a text with no ink.
+std::optional<InkRows> inkRows(const QFont &font, const QString &text, int flags, const QSizeF &box, qreal offset = 0);
+
+// `shift`, a move down of a text whose `rows` are measured from `lineTop`, changed as
+// little as it takes to keep its ink inside `box`, which clips the painting it is
+// drawn in. By whole pixels; ink taller than the box is centred on it, cut alike at
+// both ends.
+qreal keptInside(qreal shift, const InkRows &rows, qreal lineTop, const QRectF &box);
 
 // A caption drawn cut shows its whole text as `widget`'s tool tip; the tool tip goes
 // again once the caption fits. A tool tip the page set itself is left alone.
