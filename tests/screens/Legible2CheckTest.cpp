@@ -3,6 +3,8 @@
 // each run is drawn in (the AI page's texts: Legible2CheckRun).
 #include "FindingsOf.h"
 #include "LayoutCheck.h"
+#include "LayoutCheckParts.h"
+#include "controls/QXButton.h"
 #include "controls/QXLabel.h"
 #include "drawing/KitAppearance.h"
 
@@ -129,4 +131,43 @@ TEST(Legible2Check, ATextDrawnInAFaceWithoutItsLettersIsFound)
         label->setGeometry(10, 10, 280, 30);
         EXPECT_EQ(count(window, QStringLiteral("face")), r.found) << r.text << " " << r.weight;
     }
+}
+
+// A widget's painting is clipped to its box: a line whose marks or tails go past it is
+// read as cut. The kit keeps its texts' ink inside where the box has room (a wrapped
+// Vietnamese description as tall as its lines, an Arabic caption on a button as tall
+// as its line); a line taller than its box is cut whatever the kit does.
+TEST(Legible2Check, ALineCutByItsOwnBoxIsFound)
+{
+    const QString vietnamese = QString::fromUtf8("Quorvex Companion cần quyền Trợ năng để nhập văn bản bằng giọng nói");
+    const QString arabic = QString::fromUtf8("تذكر كلمة المرور");
+    QWidget window;
+    window.resize(420, 200);
+    auto *wrapped = new QXLabel(vietnamese, &window);
+    wrapped->setFont(qxSystemFont(10));
+    wrapped->setWordWrap(true);
+    wrapped->setGeometry(10, 10, 356, 16);
+    wrapped->resize(356, wrapped->wrappedHeight(356));
+    auto *button = new QXButton(&window);
+    button->setFont(qxSystemFont(16, QFont::Light));
+    button->setTitle(arabic);
+    button->setGeometry(10, 60, button->widthShowingWhole(arabic), 20);
+    EXPECT_TRUE(found(window, QStringLiteral("clipped")).isEmpty());
+    // Closer than the rule looks: the glyphs drawn again apart from the painting stay
+    // within half a pixel of the box.
+    layoutcheck::Paintings paintings;
+    for (QWidget *w : std::initializer_list<QWidget *>{wrapped, button}) {
+        const QRectF ink = layoutcheck::inkBounds(paintings.textOf(w).uncut).translated(0, -w->height());
+        EXPECT_GE(ink.top(), -0.5) << w->metaObject()->className();
+        EXPECT_LE(ink.bottom(), w->height() + 0.5) << w->metaObject()->className();
+    }
+
+    auto *plain = new QLabel(QString::fromUtf8("Nhấp đúp"), &window);
+    plain->setFont(qxSystemFont(16));
+    plain->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    plain->setGeometry(10, 120, 200, 10);
+    plain->show();
+    const QList<LayoutFinding> cut = found(window, QStringLiteral("clipped"));
+    ASSERT_EQ(cut.size(), 1);
+    EXPECT_TRUE(cut.first().widget.contains(QStringLiteral("Nhấp"))) << cut.first().widget.toStdString();
 }

@@ -76,6 +76,9 @@ struct TextRun {
 struct PaintedText {
     QList<TextRun> runs;
     QImage ink;
+    // The same glyphs on a ground three times the widget's height, its box in the middle
+    // third: what the box cuts off its text stands above or below it.
+    QImage uncut;
 };
 
 // The ink's bounds in widget coordinates, counting pixels covered by at least a

@@ -27,6 +27,7 @@ public:
     bool end() override
     {
         m_ink.reset();
+        m_uncut.reset();
         return true;
     }
     void updateState(const QPaintEngineState &state) override
@@ -55,9 +56,14 @@ public:
         if (!m_ink) {
             m_ink.emplace(&m_out.ink);
             m_ink->setPen(Qt::black);
+            m_uncut.emplace(&m_out.uncut);
+            m_uncut->setPen(Qt::black);
         }
         m_ink->setTransform(m_transform);
         m_ink->drawTextItem(at, item);
+        m_uncut->setTransform(m_transform
+                              * QTransform::fromTranslate(0, m_out.uncut.deviceIndependentSize().height() / 3));
+        m_uncut->drawTextItem(at, item);
     }
     Type type() const override { return QPaintEngine::User; }
 
@@ -66,6 +72,7 @@ private:
     QTransform m_toWidget;
     QTransform m_transform;
     std::optional<QPainter> m_ink;
+    std::optional<QPainter> m_uncut;
 };
 
 class TextDevice : public QPaintDevice {
@@ -140,11 +147,14 @@ const PaintedText &Paintings::textOf(const QWidget *w)
     text.ink = QImage(w->size() * ratio, QImage::Format_ARGB32_Premultiplied);
     text.ink.setDevicePixelRatio(ratio);
     text.ink.fill(Qt::transparent);
+    text.uncut = QImage(QSize(w->width(), 3 * w->height()) * ratio, QImage::Format_ARGB32_Premultiplied);
+    text.uncut.setDevicePixelRatio(ratio);
+    text.uncut.fill(Qt::transparent);
     TextDevice device(w, text);
     // Its own painting only: no background, no children.
     const_cast<QWidget *>(w)->render(&device, QPoint(), QRegion(), {});
     if (text.runs.isEmpty())
-        text.ink = QImage();
+        text.ink = text.uncut = QImage();
     return text;
 }
 

@@ -541,9 +541,22 @@ void checkEdges(const QWidget *w, const QWidget *window, Paintings &paintings, Q
 {
     if (const auto *kit = qobject_cast<const QXLabel *>(w); kit && kit->drawsCut())
         return; // found cut already
-    const QRectF ink = inkBounds(paintings.textOf(w).ink);
+    const PaintedText &painted = paintings.textOf(w);
+    const QRectF ink = inkBounds(painted.ink);
     if (ink.isEmpty())
         return;
+    // A widget's painting is clipped to its box: a reader sees a line cut where its
+    // glyphs go on past the box's top or bottom. Read off glyphs drawn again apart from
+    // the widget's own painting, whose rows may fall a pixel off where the window has
+    // them: only ink more than a pixel past the box counts.
+    const QRectF whole = inkBounds(painted.uncut).translated(0, -w->height());
+    if (whole.top() + 1 + kInkSlack < 0 || whole.bottom() - 1 - kInkSlack > w->height()) {
+        out.append({QStringLiteral("clipped"), describe(w),
+                    QStringLiteral("ink from y %1 to %2 of its own %3 px high box: cut there")
+                        .arg(QString::number(whole.top(), 'f', 1), QString::number(whole.bottom(), 'f', 1),
+                             QString::number(w->height()))});
+        return;
+    }
     // Only the scrolled viewports above it hide a part; its own box does not clip it.
     QRectF seen(-1e6, -1e6, 2e6, 2e6);
     for (const QWidget *p = w->parentWidget(); p && p != window; p = p->parentWidget())
