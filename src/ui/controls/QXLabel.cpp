@@ -13,21 +13,6 @@
 #include <limits>
 #include <optional>
 
-namespace {
-// Arabic letters stand on their baseline in the lower part of the line their fallback
-// font lays out; Thai, and Vietnamese in its letters with a mark below (ị, ụ) or two
-// above (ả, ấ), stack marks over and under the letters: centred by the line, each is
-// read off the middle of a control beside it.
-bool drawnOffItsLine(const QString &text)
-{
-    return std::any_of(text.begin(), text.end(), [](QChar ch) {
-        constexpr char16_t kStackedMarksFirst = 0x1EA0, kStackedMarksLast = 0x1EF9;
-        return ch.script() == QChar::Script_Arabic || ch.script() == QChar::Script_Thai
-               || (ch.unicode() >= kStackedMarksFirst && ch.unicode() <= kStackedMarksLast);
-    });
-}
-
-} // namespace
 
 QXLabel::QXLabel(QWidget *parent) : QXLabel(QString(), parent) {}
 
@@ -122,7 +107,7 @@ qreal QXLabel::lettersShift(const QFont &drawn, const QRectF &line) const
 {
     if (m_row)
         return keptInside(rowShift(), drawn, line);
-    if (!drawnOffItsLine(text()))
+    if (!textfit::drawnOffItsLine(text()))
         return keptInside(0, drawn, line);
     const auto rows = letterRows(drawn, line);
     if (!rows)
@@ -134,6 +119,10 @@ qreal QXLabel::lettersShift(const QFont &drawn, const QRectF &line) const
 
 qreal QXLabel::keptInside(qreal shift, const QFont &drawn, const QRectF &line) const
 {
+    // A text of other scripts has its ink within its line: measured only where the line
+    // goes past the label.
+    if (!textfit::drawnOffItsLine(text()) && QRectF(contentsRect()).contains(line.translated(0, shift)))
+        return shift;
     const auto rows = letterRows(drawn, line);
     return rows ? textfit::keptInside(shift, *rows, line.top(), QRectF(contentsRect())) : shift;
 }
@@ -144,7 +133,7 @@ qreal QXLabel::rowShift() const
     const auto drawn = [](const QXLabel *label) { return label && !label->isHidden() && !label->text().isEmpty(); };
     const auto &labels = m_row->labels;
     if (std::none_of(labels.begin(), labels.end(),
-                     [&](const QXLabel *label) { return drawn(label) && drawnOffItsLine(label->text()); }))
+                     [&](const QXLabel *label) { return drawn(label) && textfit::drawnOffItsLine(label->text()); }))
         return 0;
     qreal top = std::numeric_limits<qreal>::max(), bottom = std::numeric_limits<qreal>::lowest();
     qreal centres = 0, limit = std::numeric_limits<qreal>::max();

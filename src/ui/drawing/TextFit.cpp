@@ -189,6 +189,15 @@ QFont fittedWrapped(const QFont &font, const QString &text, const QSizeF &box)
     });
 }
 
+bool drawnOffItsLine(const QString &text)
+{
+    return std::any_of(text.begin(), text.end(), [](QChar ch) {
+        constexpr char16_t kStackedMarksFirst = 0x1EA0, kStackedMarksLast = 0x1EF9;
+        return ch.script() == QChar::Script_Arabic || ch.script() == QChar::Script_Thai
+               || (ch.unicode() >= kStackedMarksFirst && ch.unicode() <= kStackedMarksLast);
+    });
+}
+
 std::optional<InkRows> inkRows(const QFont &font, const QString &text, int flags, const QSizeF &box, qreal offset)
 {
     // Room above and below: a fallback line may stand taller than the box.

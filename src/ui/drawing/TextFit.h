@@ -53,6 +53,13 @@ QFont fitted(const QFont &font, const QString &text, qreal width);
 // does): for a caption that may take two lines where one is too short.
 QFont fittedWrapped(const QFont &font, const QString &text, const QSizeF &box);
 
+// Whether `text` is drawn off the middle of its line: Arabic letters stand on their
+// baseline in the lower part of the line their fallback font lays out; Thai, and
+// Vietnamese in its letters with a mark below (ị, ụ) or two above (ả, ấ), stack marks
+// over and under the letters, past the line's own height. Other scripts' ink stands
+// within their line.
+bool drawnOffItsLine(const QString &text);
+
 // Where `text` drawn in `font` with `flags` from the top of a `box` stands, in pixel rows
 // from the box's top, as a screen at scale 1 hints it (the same rows at every scale).
 // `offset`: how far below a whole pixel row the box's top lies where it is drawn.
