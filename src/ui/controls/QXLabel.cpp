@@ -13,7 +13,6 @@
 #include <limits>
 #include <optional>
 
-
 QXLabel::QXLabel(QWidget *parent) : QXLabel(QString(), parent) {}
 
 QXLabel::QXLabel(const QString &text, QWidget *parent) : QLabel(text, parent)
