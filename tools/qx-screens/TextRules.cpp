@@ -15,11 +15,8 @@
 #include <QColorDialog>
 #include <QComboBox>
 #include <QFileDialog>
-#include <QFontDatabase>
 #include <QFontDialog>
-#include <QFontInfo>
 #include <QFontMetricsF>
-#include <QGlyphRun>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMenu>
@@ -27,13 +24,11 @@
 #include <QPlainTextEdit>
 #include <QProgressDialog>
 #include <QRadioButton>
-#include <QRawFont>
 #include <QStyle>
 #include <QStyleOptionFrame>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextEdit>
-#include <QTextLayout>
 
 #include <algorithm>
 #include <cmath>
@@ -316,24 +311,13 @@ QString faceProblem(const TextRun &run)
     const QString key = run.font.key() + u'\x1f' + run.text;
     if (auto it = known.constFind(key); it != known.cend())
         return *it;
-    QTextLayout layout(run.text, run.font);
-    layout.beginLayout();
-    layout.createLine();
-    layout.endLayout();
-    const bool typewriter = QFontInfo(run.font).fixedPitch();
     QString problem;
-    for (const QGlyphRun &glyphs : layout.glyphRuns()) {
-        const QRawFont face = glyphs.rawFont();
-        const QString name = face.familyName() + u' ' + face.styleName();
-        if (glyphs.glyphIndexes().contains(0)) {
-            problem = QStringLiteral("drawn in %1, which lacks some of its letters").arg(name);
-            break;
-        }
-        if (!typewriter && QFontDatabase::isFixedPitch(face.familyName(), face.styleName())) {
-            problem = QStringLiteral("drawn in %1, a monospaced face standing in for %2 %3, which lacks its letters")
-                          .arg(name, run.font.family(), QString::number(run.font.weight()));
-            break;
-        }
+    if (const std::optional<textfit::FaceProblem> face = textfit::uncoveredFace(run.font, run.text)) {
+        const QString name = face->family + u' ' + face->style;
+        problem = face->lacksLetters
+                      ? QStringLiteral("drawn in %1, which lacks some of its letters").arg(name)
+                      : QStringLiteral("drawn in %1, a monospaced face standing in for %2 %3, which lacks its letters")
+                            .arg(name, run.font.family(), QString::number(run.font.weight()));
     }
     return *known.insert(key, problem);
 }

@@ -228,13 +228,8 @@ QXButton::Face QXButton::face() const
         // the button's top or bottom: moved to keep its ink inside, which the painting
         // clips. Other titles' ink stands within their line.
         if (textfit::drawnOffItsLine(f.title) || metrics.height() > height()) {
-            const int flags = titleFlags(f.title);
-            if (m_titleInk.title != f.title || m_titleInk.font != f.font || m_titleInk.size != f.titleRect.size()
-                || m_titleInk.flags != flags)
-                m_titleInk = {f.title, f.font, f.titleRect.size(), flags,
-                              textfit::inkRows(f.font, f.title, flags, f.titleRect.size())};
-            if (m_titleInk.rows)
-                f.titleRect.translate(0, textfit::keptInside(0, *m_titleInk.rows, 0, QRectF(rect())));
+            if (const auto &ink = m_titleInk.rows(f.font, f.title, titleFlags(f.title), f.titleRect.size()))
+                f.titleRect.translate(0, textfit::keptInside(0, *ink, 0, QRectF(rect())));
         }
     }
     if (!m_image.isNull())

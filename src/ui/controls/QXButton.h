@@ -98,15 +98,7 @@ private:
     int m_tag = 0;
     bool m_pressed = false;
     bool m_autoToolTip = false; // the tool tip is the title a cut drew short
-    // Where the title's ink stands in its rectangle, kept while the title, its font,
-    // the rectangle's size and the drawing flags stay.
-    struct TitleInk {
-        QString title;
-        QFont font;
-        QSizeF size;
-        int flags = 0;
-        std::optional<textfit::InkRows> rows;
-    };
-    mutable TitleInk m_titleInk;
+    // Where the title's ink stands in its rectangle.
+    mutable textfit::InkRowsCache m_titleInk;
     int titleFlags(const QString &title) const;
 };

@@ -92,11 +92,7 @@ std::optional<textfit::InkRows> QXLabel::letterRows(const QFont &drawn, const QR
     // Drawn from where the line starts within its pixel row, which decides the rows its
     // ink lands on.
     const qreal offset = line.top() - std::floor(line.top());
-    if (m_lettersCache.text != text() || m_lettersCache.font != drawn || m_lettersCache.size != line.size()
-        || m_lettersCache.flags != flags || m_lettersCache.offset != offset)
-        m_lettersCache = {text(), drawn,  line.size(),
-                          flags,  offset, textfit::inkRows(drawn, text(), flags, line.size(), offset)};
-    return m_lettersCache.rows;
+    return m_letters.rows(drawn, text(), flags, line.size(), offset);
 }
 
 // The letters' middle on the label's middle, where a control beside it has its own.

@@ -7,7 +7,6 @@
 
 #include <memory>
 #include <optional>
-#include <utility>
 
 // A label that never takes a click (presses reach whatever lies under it), with its
 // text centred vertically the way the input fields centre theirs.
@@ -91,15 +90,7 @@ private:
     qreal extraLineHeight(const QFont &drawn) const;
 
     // Where the letters of the text stand, kept while the text, its font and its box stay.
-    struct LetterRows {
-        QString text;
-        QFont font;
-        QSizeF size;
-        int flags = 0;
-        qreal offset = 0;
-        std::optional<textfit::InkRows> rows;
-    };
-    mutable LetterRows m_lettersCache;
+    mutable textfit::InkRowsCache m_letters;
     struct Row {
         QList<QPointer<QXLabel>> labels;
         qreal drawnShift = 0; // what its labels were last drawn with

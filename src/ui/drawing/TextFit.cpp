@@ -48,23 +48,6 @@ qreal floorSize(const QFont &font, const QString &text)
     return fontPx > 0 ? px * font.pointSizeF() / fontPx : px * 72.0 / 96.0;
 }
 
-// Whether every face `font` lays `sample` out in, its fallbacks included, has the
-// sample's letters and is proportional (unless the font itself is monospaced).
-bool drawnInCoveringFaces(const QFont &font, const QString &sample)
-{
-    QTextLayout layout(sample, font);
-    layout.beginLayout();
-    layout.createLine();
-    layout.endLayout();
-    const bool fixedAsked = QFontInfo(font).fixedPitch();
-    const QList<QGlyphRun> runs = layout.glyphRuns();
-    return std::all_of(runs.begin(), runs.end(), [&](const QGlyphRun &run) {
-        const QRawFont face = run.rawFont();
-        return !run.glyphIndexes().contains(0)
-               && (fixedAsked || !QFontDatabase::isFixedPitch(face.familyName(), face.styleName()));
-    });
-}
-
 // Which faces a weight falls to depends on the font's families and style and on the
 // script, not on the text or its size: known per script once tried.
 bool weightCoversScript(const QFont &font, QChar::Script script, const QString &text)
@@ -79,7 +62,7 @@ bool weightCoversScript(const QFont &font, QChar::Script script, const QString &
     for (const QChar ch : text)
         if (ch.script() == script && sample.size() < 32)
             sample.append(ch);
-    return *known.insert(key, drawnInCoveringFaces(probe, sample));
+    return *known.insert(key, !uncoveredFace(probe, sample));
 }
 
 // The largest of the readable `font` and its smaller sizes down to smallestSize for
@@ -132,6 +115,23 @@ int readableFloorPx(const QString &text)
             break;
     }
     return floor;
+}
+
+std::optional<FaceProblem> uncoveredFace(const QFont &font, const QString &text)
+{
+    QTextLayout layout(text, font);
+    layout.beginLayout();
+    layout.createLine();
+    layout.endLayout();
+    const bool fixedAsked = QFontInfo(font).fixedPitch();
+    for (const QGlyphRun &run : layout.glyphRuns()) {
+        const QRawFont face = run.rawFont();
+        if (run.glyphIndexes().contains(0))
+            return FaceProblem{face.familyName(), face.styleName(), true};
+        if (!fixedAsked && QFontDatabase::isFixedPitch(face.familyName(), face.styleName()))
+            return FaceProblem{face.familyName(), face.styleName(), false};
+    }
+    return std::nullopt;
 }
 
 QFont covering(const QFont &font, const QString &text)
@@ -261,6 +261,21 @@ std::optional<InkRows> inkRows(const QFont &font, const QString &text, int flags
         }
     }
     return out;
+}
+
+const std::optional<InkRows> &InkRowsCache::rows(const QFont &font, const QString &text, int flags, const QSizeF &box,
+                                                 qreal offset)
+{
+    if (!m_measured || m_text != text || m_font != font || m_box != box || m_flags != flags || m_offset != offset) {
+        m_measured = true;
+        m_text = text;
+        m_font = font;
+        m_box = box;
+        m_flags = flags;
+        m_offset = offset;
+        m_rows = inkRows(font, text, flags, box, offset);
+    }
+    return m_rows;
 }
 
 qreal keptInside(qreal shift, const InkRows &rows, qreal lineTop, const QRectF &box)

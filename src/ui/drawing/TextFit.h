@@ -30,6 +30,15 @@ constexpr qreal kMinimumScale = 0.75;
 //   and by vowel and tone marks stacked above and below: at 10 px they fill in.
 int readableFloorPx(const QString &text);
 
+// A face `font` lays `text` out in (its fallbacks included) that does not draw it as
+// asked: one lacking some of its letters, or a monospaced face standing in for a font
+// that is not (Arabic letters evenly spaced cannot join). None when every face does.
+struct FaceProblem {
+    QString family, style;
+    bool lacksLetters = false; // else: monospaced
+};
+std::optional<FaceProblem> uncoveredFace(const QFont &font, const QString &text);
+
 // `font` at its weight where the faces that weight draws `text`'s letters in have them
 // and are proportional; else its regular weight. A weight with no face of a script's own
 // (DejaVu Sans has no light Arabic) leaves its letters to the desktop's fallback, which
@@ -72,6 +81,23 @@ struct InkRows {
 };
 // None for a text with no ink.
 std::optional<InkRows> inkRows(const QFont &font, const QString &text, int flags, const QSizeF &box, qreal offset = 0);
+
+// inkRows kept while what it measures stays: a widget measures its text once per change
+// of text, font, box or flags, not at every paint.
+class InkRowsCache {
+public:
+    const std::optional<InkRows> &rows(const QFont &font, const QString &text, int flags, const QSizeF &box,
+                                       qreal offset = 0);
+
+private:
+    bool m_measured = false;
+    QString m_text;
+    QFont m_font;
+    QSizeF m_box;
+    int m_flags = 0;
+    qreal m_offset = 0;
+    std::optional<InkRows> m_rows;
+};
 
 // `shift`, a move down of a text whose `rows` are measured from `lineTop`, changed as
 // little as it takes to keep its ink inside `box`, which clips the painting it is

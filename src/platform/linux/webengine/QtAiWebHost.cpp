@@ -380,6 +380,8 @@ void QtAiWebHost::downloadRequested(QWebEngineDownloadRequest *request)
                                                                                 : DownloadUpdate::State::Failed);
     });
     request->accept();
+    // Those ended (or gone) need no cancelling: a page downloading all day keeps no list.
+    m_downloads.removeIf([](const QPointer<QWebEngineDownloadRequest> &r) { return !r || r->isFinished(); });
     m_downloads << request;
 }
 
