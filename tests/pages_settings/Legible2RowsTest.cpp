@@ -5,8 +5,10 @@
 #include "PageWorld.h"
 #include "PreferencesViewController.h"
 #include "controls/QXLabel.h"
+#include "drawing/KitAppearance.h"
 
 #include <QPainter>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -63,4 +65,38 @@ TEST(Legible2Rows, ASlidersEndsAndACaptionWithItsValueStandOnOneBaselineInEveryS
             EXPECT_EQ(drawnBaseline(*first), drawnBaseline(*second)) << first->text().toStdString();
         }
     }
+}
+
+// Two labels of one row, one of them too low for its line: the kit keeps that one's
+// ink inside its box, so the two are drawn moved apart. Each paint is the row's last
+// word on where it stands; neither asks the other to paint again and again.
+TEST(Legible2Rows, ARowWhoseLabelsAreKeptApartIsPaintedOnceAndStops)
+{
+    QWidget window;
+    window.resize(300, 60);
+    auto *low = new QXLabel(QStringLiteral("单击"), &window);
+    auto *tall = new QXLabel(QString::fromUtf8("ต่ำ"), &window);
+    for (QXLabel *label : {low, tall})
+        label->setFont(qxSystemFont(16));
+    low->setGeometry(10, 20, 100, 12);
+    tall->setGeometry(150, 10, 100, 40);
+    QXLabel::alignAsOneRow({low, tall});
+    struct Paints : QObject {
+        int count = 0;
+        bool eventFilter(QObject *, QEvent *e) override
+        {
+            count += e->type() == QEvent::Paint;
+            return false;
+        }
+    } paints;
+    low->installEventFilter(&paints);
+    tall->installEventFilter(&paints);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    for (int round = 0; round < 40; ++round)
+        QCoreApplication::processEvents();
+    const int settled = paints.count;
+    for (int round = 0; round < 40; ++round)
+        QCoreApplication::processEvents();
+    EXPECT_EQ(paints.count, settled) << "the row's labels keep painting each other";
 }

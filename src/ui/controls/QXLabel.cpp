@@ -272,8 +272,12 @@ void QXLabel::paintEvent(QPaintEvent *event)
     textfit::showWholeTextWhenCut(*this, cut, text(), m_autoToolTip);
     painter.drawText(rect, textdirection::drawTextFlags(textdirection::directionFor(*this, text()), line, flags), line);
     // A row moved by this label's text (a new translation) moves its other labels too.
-    if (m_row && m_row->drawnShift != shift) {
-        m_row->drawnShift = shift;
+    // What the row asks is compared, not where this label went: each keeps its own ink
+    // inside its box, and two kept apart would ask each other to paint for ever.
+    if (!m_row)
+        return;
+    if (const qreal row = rowShift(); m_row->drawnShift != row) {
+        m_row->drawnShift = row;
         for (QXLabel *label : std::as_const(m_row->labels))
             if (label && label != this)
                 label->update();

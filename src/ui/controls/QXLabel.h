@@ -93,7 +93,7 @@ private:
     mutable textfit::InkRowsCache m_letters;
     struct Row {
         QList<QPointer<QXLabel>> labels;
-        qreal drawnShift = 0; // what its labels were last drawn with
+        qreal drawnShift = 0; // the row's shift its labels were last drawn with
     };
     std::shared_ptr<Row> m_row;
     struct ExtraLineHeight {
