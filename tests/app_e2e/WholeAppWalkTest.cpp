@@ -22,6 +22,8 @@
 #include <QJsonDocument>
 #include <QMap>
 #include <QRegularExpression>
+#include <QTime>
+
 
 #include <xcb/xcb.h>
 
@@ -295,7 +297,10 @@ protected:
                 settleDesktop();
             }
             click(tab);
-            pump(selected, 3000);
+            if (!pump(selected, 3000))
+                std::cerr << "tab " << index << " not shown selected (attempt " << attempt + 1 << "): " << std::hex
+                          << pixel(edge) << std::dec << " at " << QTime::currentTime().toString().toStdString()
+                          << std::endl;
         }
         ASSERT_TRUE(selected()) << "tab " << index << ": " << std::hex << pixel(edge);
         wait(200);
@@ -332,16 +337,18 @@ protected:
     // looked for the receivers still there, found this one and took it up again.
     void removeReceiver(const QByteArray &hidraw)
     {
-        const auto state = [pid = m_app->pid()] {
+        const auto pid = pid_t(m_app->pid());
+        ASSERT_GT(pid, 0) << "the application ended";
+        const auto state = [pid] {
             QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
             const QByteArray line = stat.open(QIODevice::ReadOnly) ? stat.readAll() : QByteArray();
             return line.mid(line.lastIndexOf(')') + 2, 1);
         };
-        ::kill(pid_t(m_app->pid()), SIGSTOP);
+        ::kill(pid, SIGSTOP);
         const bool stopped = pump([&] { return state() == "T"; }, 10000);
         umockdev_testbed_uevent(m_bed, hidraw.constData(), "remove");
         umockdev_testbed_remove_device(m_bed, hidraw.constData());
-        ::kill(pid_t(m_app->pid()), SIGCONT);
+        ::kill(pid, SIGCONT);
         ASSERT_TRUE(stopped) << "the application did not stop";
     }
     // The application's shown windows that are not in `before`.
@@ -508,7 +515,7 @@ TEST_F(WholeAppWalk, FromTheTrayIconThroughEveryPageAndKeyToTheTrayMenusQuit)
             x.button(1, false);
             pump(buttonShown, 8000);
         }
-        ASSERT_TRUE(buttonShown()) << "no search button" << diag();
+        ASSERT_TRUE(buttonShown()) << "no search button" << diag() << m_app->output().right(6000).toStdString();
         const QList<Window> before = shownWindowsOf(m_app->pid());
         const int asked = requestsTo("/translate");
         send(framed(kTranslateKey));

@@ -51,6 +51,7 @@ TEST_F(Edge2GuideDesktop, OpenedAgainBeforeTheManagerSawItCloseItStaysOutOfTheSw
     openOverTheOtherProgram();
     ASSERT_FALSE(HasFatalFailure());
     const auto pid = pid_t(openbox->pid());
+    ASSERT_GT(pid, 0) << "openbox ended";
     ::kill(pid, SIGSTOP);
     bool reopened = QTest::qWaitFor(
         [&] {

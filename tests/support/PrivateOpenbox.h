@@ -19,8 +19,14 @@ class PrivateOpenbox {
 public:
     PrivateOpenbox()
     {
+        // The last test's manager may still be on its way out.
+        (void)QTest::qWaitFor([] { return !managed(); }, 5000);
         m_process.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
-        m_ready = m_process.waitForStarted(5000) && QTest::qWaitFor([] { return managed() && answers(); }, 10000);
+        // Its own: a manager still ending (the last test's) owns the selection too, while
+        // this one, finding it taken, may already have given up.
+        const auto mine = [this] { return m_process.state() == QProcess::Running; };
+        m_ready = m_process.waitForStarted(5000)
+                  && QTest::qWaitFor([&] { return mine() && managed() && answers(); }, 10000) && mine();
     }
     ~PrivateOpenbox()
     {
@@ -31,6 +37,7 @@ public:
     PrivateOpenbox(const PrivateOpenbox &) = delete;
     PrivateOpenbox &operator=(const PrivateOpenbox &) = delete;
     bool ready() const { return m_ready; }
+    // 0 once it has ended: never a signal's target (kill(0) reaches the whole group).
     qint64 pid() const { return m_process.processId(); }
 
     // Whether a window manager holds the display.
