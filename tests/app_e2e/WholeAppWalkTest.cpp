@@ -24,7 +24,6 @@
 #include <QRegularExpression>
 #include <QTime>
 
-
 #include <xcb/xcb.h>
 
 #include <algorithm>
