@@ -268,6 +268,12 @@ protected:
         return it == all.crend() ? HttpRequestRecord() : *it;
     }
     QByteArray trayOutput() { return m_trayOut += m_tray.readAllStandardOutput(); }
+    // Where the walk is, with the time: a slow stretch shows in a failed run's output.
+    static void section(const char *name)
+    {
+        std::cerr << "walk: " << name << " at " << QTime::currentTime().toString("hh:mm:ss.zzz").toStdString()
+                  << std::endl;
+    }
     void wait(int ms)
     {
         pump([] { return false; }, ms);
@@ -389,6 +395,7 @@ TEST_F(WholeAppWalk, FromTheTrayIconThroughEveryPageAndKeyToTheTrayMenusQuit)
     if (::geteuid() == 0)
         EXPECT_EQ(m_app->count("sandbox is turned off"), 0) << "the web engine loads only with the AI window";
 
+    section("firmware offer");
     // The firmware offer: the mouse's image arrived with the connection, before the
     // software tab was ever opened; opened now, the tab offers the update (its two
     // buttons are the only things of the accent colour under the about row).
@@ -410,12 +417,14 @@ TEST_F(WholeAppWalk, FromTheTrayIconThroughEveryPageAndKeyToTheTrayMenusQuit)
         photograph(*mainWindowRect(), QStringLiteral("firmware-offer"));
     }
 
+    section("tabs");
     // Each tab in turn, photographed.
     for (int i = 0; i < kTabs; ++i) {
         showTab(i);
         photograph(*mainWindowRect(), QStringLiteral("tab%1").arg(i));
     }
 
+    section("dpi");
     // Another DPI on the device page (its drop-down, the first row under the keys): the
     // receiver hears the family's DPI frame with another index than the mouse reported (2).
     {
@@ -433,10 +442,12 @@ TEST_F(WholeAppWalk, FromTheTrayIconThroughEveryPageAndKeyToTheTrayMenusQuit)
         EXPECT_TRUE(pump([&] { return heardWhere(dpi).has_value(); }, 10000)) << "no DPI frame";
     }
 
+    section("smart page");
     // Word translation on, on the smart page.
     showTab(kSmartTab);
     click(mainWindowRect()->topLeft() + kWordTranslateSwitch);
 
+    section("command dialog");
     // A voice command that types a fixed text, added through the personal page's dialog;
     // the server keeps it.
     {
@@ -470,6 +481,7 @@ TEST_F(WholeAppWalk, FromTheTrayIconThroughEveryPageAndKeyToTheTrayMenusQuit)
         photograph(window, QStringLiteral("command-added"));
     }
 
+    section("search key");
     // The command word dictated with the search key: the command types its text into
     // the focused field of the other application.
     {
@@ -492,6 +504,7 @@ TEST_F(WholeAppWalk, FromTheTrayIconThroughEveryPageAndKeyToTheTrayMenusQuit)
         EXPECT_TRUE(pump([&] { return m_text == QString::fromLatin1(kCommandText); }, 10000)) << diag();
     }
 
+    section("selection");
     // The typed text selected with the mouse, the receiver's translate key: the
     // server's translation shows in the translation window.
     {
