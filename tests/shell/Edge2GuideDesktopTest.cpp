@@ -1,6 +1,7 @@
 // The guide on a desktop with openbox, shown and closed again and again: Escape closes
 // it each time and reaches no other program; the window switcher passes it by; a
-// window of the application's own made active leaves it open.
+// window of the application's own made active leaves it open. And a window manager
+// that has ended is not taken for one still running by the tests that come after it.
 #include "GuideDesktop.h"
 
 #include <QFile>
@@ -109,4 +110,18 @@ TEST_F(Edge2GuideDesktop, AWindowOfTheApplicationsOwnMadeActiveLeavesItOpen)
     ASSERT_FALSE(dismissal->calls.empty());
     EXPECT_EQ(dismissal->calls.front().first, Cause::Escape) << "closed when its own window became active";
     own.hide();
+}
+
+TEST(Edge2Desktop, AWindowManagerThatHasEndedIsNotTakenForOneStillRunning)
+{
+    // Openbox leaves its name on the root window as it ends; the tests after it on the
+    // same display, taking it for a manager, would wait for it at every step.
+    xcb_connection_t *c = xcb_connect(nullptr, nullptr);
+    {
+        PrivateOpenbox openbox;
+        ASSERT_TRUE(openbox.ready());
+        EXPECT_TRUE(x11desktop::windowManagerRunning(c));
+    }
+    EXPECT_FALSE(x11desktop::windowManagerRunning(c));
+    xcb_disconnect(c);
 }

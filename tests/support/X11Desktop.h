@@ -46,10 +46,14 @@ inline std::optional<uint32_t> cardinal(xcb_connection_t *c, xcb_window_t w, xcb
     return *static_cast<const uint32_t *>(xcb_get_property_value(r.get()));
 }
 
-// Whether a window manager runs on the display (it names itself on the root window).
+// Whether a window manager runs on the display: it names a window of its own on the
+// root window, which names itself in turn. A manager that was killed leaves the root's
+// property behind, pointing at a window that is gone.
 inline bool windowManagerRunning(xcb_connection_t *c)
 {
-    return cardinal(c, rootOf(c), atom(c, "_NET_SUPPORTING_WM_CHECK"), XCB_ATOM_WINDOW).has_value();
+    const xcb_atom_t check = atom(c, "_NET_SUPPORTING_WM_CHECK");
+    const std::optional<uint32_t> named = cardinal(c, rootOf(c), check, XCB_ATOM_WINDOW);
+    return named && cardinal(c, *named, check, XCB_ATOM_WINDOW) == named;
 }
 
 inline QList<xcb_window_t> children(xcb_connection_t *c, xcb_window_t w)
