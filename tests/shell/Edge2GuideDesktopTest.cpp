@@ -4,12 +4,17 @@
 // that has ended is not taken for one still running by the tests that come after it.
 #include "GuideDesktop.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QWidget>
 
 #include <X11/keysym.h>
+#include <xcb/xcbext.h>
+
+#include <poll.h>
 
 #include <csignal>
+#include <cstdlib>
 
 using Cause = platform::IPopoverDismissal::Cause;
 
@@ -21,6 +26,46 @@ struct Edge2GuideDesktop : GuideDesktop {
         ASSERT_TRUE(makeActive(windows[0]));
         click(iconAt());
         ASSERT_TRUE(QTest::qWaitFor([&] { return shown(); }, 5000)) << state();
+    }
+
+    // Stops openbox where it waits for events: once it has handled every event to date,
+    // and only while the server still answers others. Stopped inside a grab of the
+    // server (it grabs it while it takes up a window), it would hold every other
+    // program, this test included, until it ran again; it is let go and stopped again.
+    bool stopOpenboxIdle(pid_t pid)
+    {
+        xcb_connection_t *probe = xcb_connect(nullptr, nullptr);
+        bool stopped = false;
+        for (int attempt = 0; attempt < 5 && !stopped; ++attempt) {
+            if (!x11desktop::settle(other))
+                continue;
+            ::kill(pid, SIGSTOP);
+            const bool halted = QTest::qWaitFor(
+                [&] {
+                    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+                    const QByteArray line = stat.open(QIODevice::ReadOnly) ? stat.readAll() : QByteArray();
+                    return line.mid(line.lastIndexOf(')') + 2, 1) == "T";
+                },
+                5000);
+            const xcb_get_input_focus_cookie_t asked = xcb_get_input_focus(probe);
+            xcb_flush(probe);
+            void *reply = nullptr;
+            QElapsedTimer waited;
+            waited.start();
+            while (!xcb_poll_for_reply(probe, asked.sequence, &reply, nullptr) && waited.elapsed() < 1000) {
+                pollfd fd{xcb_get_file_descriptor(probe), POLLIN, 0};
+                ::poll(&fd, 1, 50);
+            }
+            stopped = halted && reply;
+            if (!stopped) {
+                ::kill(pid, SIGCONT);
+                if (!reply) // answered once openbox lets the server go
+                    reply = xcb_get_input_focus_reply(probe, asked, nullptr);
+            }
+            std::free(reply);
+        }
+        xcb_disconnect(probe);
+        return stopped;
     }
 };
 
@@ -53,14 +98,7 @@ TEST_F(Edge2GuideDesktop, OpenedAgainBeforeTheManagerSawItCloseItStaysOutOfTheSw
     ASSERT_FALSE(HasFatalFailure());
     const auto pid = pid_t(openbox->pid());
     ASSERT_GT(pid, 0) << "openbox ended";
-    ::kill(pid, SIGSTOP);
-    bool reopened = QTest::qWaitFor(
-        [&] {
-            QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-            const QByteArray line = stat.open(QIODevice::ReadOnly) ? stat.readAll() : QByteArray();
-            return line.mid(line.lastIndexOf(')') + 2, 1) == "T";
-        },
-        5000);
+    bool reopened = stopOpenboxIdle(pid);
     if (reopened) {
         x.typeKey(XK_Escape);
         reopened = QTest::qWaitFor([&] { return !w->status->isShow(); }, 5000);
