@@ -159,6 +159,13 @@ protected:
         // late on a loaded machine; the user clicks into the other application after that,
         // or the paste chord reaches the main window.
         pump([&] { return m_app->count("open the main window") > opened && applicationHasTheFocus(); }, 10000);
+        // Its own request for the focus, made as it handles the window's mapping, may
+        // still be on its way: the click goes in after it.
+        Window focus = 0;
+        int revert = 0;
+        XGetInputFocus(m_x, &focus, &revert);
+        if (applicationHasTheFocus())
+            EXPECT_TRUE(x11desktop::pinged(xcb_window_t(focus))) << "the application does not answer";
         focusTarget();
         m_baseWindows = shownWindows();
     }
@@ -238,9 +245,10 @@ protected:
     // What a failed wait reports: the field, the chords, the server, the user log.
     std::string diag()
     {
-        return QStringLiteral("field \"%1\", typed %2, frames %3, log: %4")
+        return QStringLiteral("field \"%1\", typed %2 (focus on %3), frames %4, log: %5")
             .arg(m_text)
             .arg(m_typed)
+            .arg(m_focusAtChord.isEmpty() ? QStringLiteral("-") : m_focusAtChord)
             .arg(server.frames.size())
             .arg(QString::fromUtf8(AppProcess::userLog(m_root.path())))
             .toStdString();
@@ -293,6 +301,28 @@ protected:
         XGetInputFocus(m_x, &focus, &revert);
         return shownWindowsOf(m_app->pid()).contains(focus);
     }
+    // Whose window has the keyboard focus: "target", "application" or the window's id.
+    QString focusOwner()
+    {
+        Window focus = 0;
+        int revert = 0;
+        XGetInputFocus(m_x, &focus, &revert);
+        if (shownWindowsOf(m_target.processId()).contains(focus))
+            return QStringLiteral("target");
+        if (m_app && shownWindowsOf(m_app->pid()).contains(focus)) {
+            XWindowAttributes a{};
+            XGetWindowAttributes(m_x, focus, &a);
+            char *name = nullptr;
+            XFetchName(m_x, focus, &name);
+            const QString which = QStringLiteral("application's \"%1\" %2x%3")
+                                      .arg(QString::fromUtf8(name ? name : ""))
+                                      .arg(a.width)
+                                      .arg(a.height);
+            XFree(name);
+            return which;
+        }
+        return QStringLiteral("0x%1").arg(focus, 0, 16);
+    }
     // The user clicks into the other application (the companion opens its main window
     // when a mouse connects): on top, with the keyboard focus and the pointer.
     void focusTarget()
@@ -323,6 +353,7 @@ protected:
     QString m_text;     // the paste target's field
     QByteArray m_ready; // "ready x y w h": the field on the screen
     int m_typed = 0;    // paste chords the mouse typed
+    QString m_focusAtChord; // whose window had the focus at the last one
     int m_baseWindows = 0;
     int m_opened = 0; // recognitions opened before this one
     std::unique_ptr<PrivatePulseAudio> m_pulse;
@@ -342,6 +373,7 @@ private:
             // The paste chord, Control + V: the mouse's keyboard types it.
             if (r.startsWith(QByteArray::fromHex("0da54d062001194c"))) {
                 ++m_typed;
+                m_focusAtChord = focusOwner();
                 const KeyCode control = XKeysymToKeycode(m_x, XK_Control_L), v = XKeysymToKeycode(m_x, XK_v);
                 XTestFakeKeyEvent(m_x, control, True, CurrentTime);
                 XTestFakeKeyEvent(m_x, v, True, CurrentTime);

@@ -167,6 +167,43 @@ inline bool settle(xcb_connection_t *c, int timeoutMs = 5000)
     return answered;
 }
 
+// Waits until the program that made `w` has handled every event it got before this
+// call: asked with the window manager's ping, it answers on the root window, after them.
+// A Qt program asks for the focus as it handles its window's mapping, so once it has
+// answered, the request is on its way to the window manager.
+inline bool pinged(xcb_window_t w, int timeoutMs = 5000)
+{
+    xcb_connection_t *c = xcb_connect(nullptr, nullptr);
+    const xcb_window_t root = rootOf(c);
+    const uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY; // as Qt sends its answer
+    xcb_change_window_attributes(c, root, XCB_CW_EVENT_MASK, &mask);
+    const xcb_atom_t ping = atom(c, "_NET_WM_PING");
+    xcb_client_message_event_t m{};
+    m.response_type = XCB_CLIENT_MESSAGE;
+    m.format = 32;
+    m.window = w;
+    m.type = atom(c, "WM_PROTOCOLS");
+    m.data.data32[0] = ping;
+    m.data.data32[1] = XCB_CURRENT_TIME;
+    m.data.data32[2] = w;
+    xcb_send_event(c, 0, w, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char *>(&m));
+    xcb_flush(c);
+    bool answered = false;
+    for (int waited = 0; !answered && waited < timeoutMs && !xcb_connection_has_error(c); waited += 5) {
+        while (xcb_generic_event_t *e = xcb_poll_for_event(c)) {
+            const auto *reply = reinterpret_cast<const xcb_client_message_event_t *>(e);
+            answered = answered
+                       || ((e->response_type & 0x7f) == XCB_CLIENT_MESSAGE && reply->data.data32[0] == ping
+                           && reply->data.data32[2] == w);
+            free(e);
+        }
+        if (!answered)
+            usleep(5000);
+    }
+    xcb_disconnect(c);
+    return answered;
+}
+
 // Brings a window to the front with the keyboard, as a click on it does: through the
 // window manager when one runs (a raise of the window itself would only raise it in
 // its frame), by hand otherwise. Waits until the server has carried it out.
