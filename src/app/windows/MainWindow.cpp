@@ -209,11 +209,13 @@ void MainWindow::openApp()
     // state (the window manager maps it again) before it takes the focus.
     if (windowState() & Qt::WindowMinimized)
         setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    // Centred before it is shown: it comes up where it stays, never drawn first at the
+    // corner (or where the window manager would put it) and then moved.
+    if (QScreen *s = screen() ? screen() : QGuiApplication::primaryScreen())
+        move(s->availableGeometry().center() - rect().center());
     show();
     raise();
     activateWindow();
-    if (QScreen *s = screen() ? screen() : QGuiApplication::primaryScreen())
-        move(s->availableGeometry().center() - rect().center());
 }
 
 void MainWindow::setLowElectricShown(bool shown)
