@@ -165,7 +165,7 @@ protected:
         int revert = 0;
         XGetInputFocus(m_x, &focus, &revert);
         if (applicationHasTheFocus())
-            EXPECT_TRUE(x11desktop::pinged(xcb_window_t(focus))) << "the application does not answer";
+            EXPECT_TRUE(x11desktop::pinged(xcb_window_t(focus), kAnswerMs)) << "the application does not answer";
         focusTarget();
         m_baseWindows = shownWindows();
     }
@@ -254,6 +254,14 @@ protected:
             .toStdString();
     }
     bool recognitionOpen() { return AppProcess::userLog(m_root.path()).count("开始录音") > m_opened; }
+
+    // How long the application may take to answer a ping: it may still be building its
+    // pages, several times slower under a sanitizer.
+#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
+    static constexpr int kAnswerMs = 40000;
+#else
+    static constexpr int kAnswerMs = 10000;
+#endif
 
     // Runs this process's event loop, the device side and the paste target until `done`.
     // A wait for an outcome (a second or more) stretches under a sanitizer, which runs the
