@@ -12,8 +12,10 @@
 
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 
@@ -135,6 +137,19 @@ inline qint64 processOf(xcb_connection_t *c, xcb_window_t w)
     return cardinal(c, w, atom(c, "_NET_WM_PID")).value_or(0);
 }
 
+// Sends a client message of `type` about window `w` to `to`, with the event mask given.
+inline void sendMessage(xcb_connection_t *c, xcb_window_t to, uint32_t mask, xcb_window_t w, const char *type,
+                        std::initializer_list<uint32_t> data = {})
+{
+    xcb_client_message_event_t m{};
+    m.response_type = XCB_CLIENT_MESSAGE;
+    m.format = 32;
+    m.window = w;
+    m.type = atom(c, type);
+    std::copy(data.begin(), data.end(), m.data.data32);
+    xcb_send_event(c, 0, to, mask, reinterpret_cast<const char *>(&m));
+}
+
 // Waits until the window manager has handled every event before this call: it holds a
 // click on a window until it has given that window the focus, and keys typed meanwhile
 // would reach the window before the click does. (Asked for the frame a new window
@@ -149,13 +164,8 @@ inline bool settle(xcb_connection_t *c, int timeoutMs = 5000)
     xcb_create_window(c, XCB_COPY_FROM_PARENT, probe, screen->root, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
                       screen->root_visual, 0, nullptr);
     const xcb_atom_t extents = atom(c, "_NET_FRAME_EXTENTS");
-    xcb_client_message_event_t m{};
-    m.response_type = XCB_CLIENT_MESSAGE;
-    m.format = 32;
-    m.window = probe;
-    m.type = atom(c, "_NET_REQUEST_FRAME_EXTENTS");
-    xcb_send_event(c, 0, screen->root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                   reinterpret_cast<const char *>(&m));
+    sendMessage(c, screen->root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY, probe,
+                "_NET_REQUEST_FRAME_EXTENTS");
     bool answered = false;
     for (int waited = 0; !answered && waited < timeoutMs; waited += 5) {
         answered = cardinal(c, probe, extents).has_value();
@@ -178,15 +188,7 @@ inline bool pinged(xcb_window_t w, int timeoutMs = 5000)
     const uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY; // as Qt sends its answer
     xcb_change_window_attributes(c, root, XCB_CW_EVENT_MASK, &mask);
     const xcb_atom_t ping = atom(c, "_NET_WM_PING");
-    xcb_client_message_event_t m{};
-    m.response_type = XCB_CLIENT_MESSAGE;
-    m.format = 32;
-    m.window = w;
-    m.type = atom(c, "WM_PROTOCOLS");
-    m.data.data32[0] = ping;
-    m.data.data32[1] = XCB_CURRENT_TIME;
-    m.data.data32[2] = w;
-    xcb_send_event(c, 0, w, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char *>(&m));
+    sendMessage(c, w, XCB_EVENT_MASK_NO_EVENT, w, "WM_PROTOCOLS", {ping, XCB_CURRENT_TIME, w});
     xcb_flush(c);
     bool answered = false;
     for (int waited = 0; !answered && waited < timeoutMs && !xcb_connection_has_error(c); waited += 5) {
@@ -210,15 +212,9 @@ inline bool pinged(xcb_window_t w, int timeoutMs = 5000)
 inline void activate(xcb_connection_t *c, xcb_window_t w)
 {
     if (windowManagerRunning(c)) {
-        xcb_client_message_event_t m{};
-        m.response_type = XCB_CLIENT_MESSAGE;
-        m.format = 32;
-        m.window = w;
-        m.type = atom(c, "_NET_ACTIVE_WINDOW");
-        m.data.data32[0] = 2; // from a pager: the user's own request
-        m.data.data32[1] = XCB_CURRENT_TIME;
-        xcb_send_event(c, 0, rootOf(c), XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                       reinterpret_cast<const char *>(&m));
+        // From a pager (2): the user's own request.
+        sendMessage(c, rootOf(c), XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY, w,
+                    "_NET_ACTIVE_WINDOW", {2, XCB_CURRENT_TIME});
     } else {
         const uint32_t above = XCB_STACK_MODE_ABOVE;
         xcb_configure_window(c, w, XCB_CONFIG_WINDOW_STACK_MODE, &above);
