@@ -15,6 +15,7 @@
 
 #include "../desktop_x11/XTestDriver.h"
 #include "LocalHttpServer.h"
+#include "ProcessStat.h"
 
 #include <QDir>
 #include <QImage>
@@ -344,13 +345,8 @@ protected:
     {
         const auto pid = pid_t(m_app->pid());
         ASSERT_GT(pid, 0) << "the application ended";
-        const auto state = [pid] {
-            QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-            const QByteArray line = stat.open(QIODevice::ReadOnly) ? stat.readAll() : QByteArray();
-            return line.mid(line.lastIndexOf(')') + 2, 1);
-        };
         ::kill(pid, SIGSTOP);
-        const bool stopped = pump([&] { return state() == "T"; }, 10000);
+        const bool stopped = pump([&] { return statFields(pid).value(0) == "T"; }, 10000);
         umockdev_testbed_uevent(m_bed, hidraw.constData(), "remove");
         umockdev_testbed_remove_device(m_bed, hidraw.constData());
         ::kill(pid, SIGCONT);

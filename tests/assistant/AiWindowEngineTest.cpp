@@ -8,6 +8,7 @@
 #include "PZLog.h"
 #include "PageWorld.h"
 #include "PrivateOpenbox.h"
+#include "ProcessStat.h"
 #include "RecordingAlertPresenter.h"
 #include "ScopedEnv.h"
 #include "ScopedUserInfoData.h"
@@ -123,12 +124,11 @@ using WebHelper = Ast4WebEngine;
 // The parent of `pid` and its command line.
 std::pair<qint64, QByteArray> processOf(qint64 pid)
 {
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid)), cmdline(QStringLiteral("/proc/%1/cmdline").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly) || !cmdline.open(QIODevice::ReadOnly))
+    QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(pid));
+    const QList<QByteArray> stat = statFields(pid);
+    if (stat.isEmpty() || !cmdline.open(QIODevice::ReadOnly))
         return {0, {}};
-    // "pid (name) state ppid ...": the name may hold spaces and parentheses.
-    const QByteArray line = stat.readAll();
-    return {line.mid(line.lastIndexOf(')') + 2).split(' ').value(1).toLongLong(), cmdline.readAll()};
+    return {stat.value(1).toLongLong(), cmdline.readAll()};
 }
 
 // The page's renderer below the helper: started by the engine's zygote, it keeps the

@@ -3,6 +3,7 @@
 // window of the application's own made active leaves it open. And a window manager
 // that has ended is not taken for one still running by the tests that come after it.
 #include "GuideDesktop.h"
+#include "ProcessStat.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -40,13 +41,7 @@ struct Edge2GuideDesktop : GuideDesktop {
             if (!x11desktop::settle(other))
                 continue;
             ::kill(pid, SIGSTOP);
-            const bool halted = QTest::qWaitFor(
-                [&] {
-                    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-                    const QByteArray line = stat.open(QIODevice::ReadOnly) ? stat.readAll() : QByteArray();
-                    return line.mid(line.lastIndexOf(')') + 2, 1) == "T";
-                },
-                5000);
+            const bool halted = QTest::qWaitFor([&] { return statFields(pid).value(0) == "T"; }, 5000);
             const xcb_get_input_focus_cookie_t asked = xcb_get_input_focus(probe);
             xcb_flush(probe);
             void *reply = nullptr;
