@@ -1,4 +1,5 @@
 #include "DataPaths.h"
+#include "FolderRemoval.h"
 #include "TempDataRoot.h"
 
 #include <QDir>
@@ -61,6 +62,39 @@ TEST(DataPathsTest, EnsureDirFailsCleanlyUnderAFile)
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.close();
     EXPECT_FALSE(DataPaths::ensureDir(DataPaths::getFilePath("/Log/sub")));
+}
+
+// The user's files behind a link stay, whichever level the link stands at: the folder
+// named, an entry inside it, or one deeper down.
+TEST(DataPathsTest, RemovalNeverFollowsALink)
+{
+    QTemporaryDir dir;
+    const auto write = [](const QString &path) {
+        QDir().mkpath(QFileInfo(path).path());
+        QFile f(path);
+        return f.open(QIODevice::WriteOnly) && f.write("mine") == 4;
+    };
+    const QString mine = dir.filePath("Documents/mycache/thesis.odt");
+    ASSERT_TRUE(write(mine));
+    const QString linked = dir.filePath("ai/Cache");
+    QDir().mkpath(dir.filePath("ai"));
+    ASSERT_TRUE(QFile::link(dir.filePath("Documents/mycache"), linked));
+    EXPECT_TRUE(FolderRemoval::removeTree(linked));
+    EXPECT_FALSE(QFileInfo(linked).isSymLink());
+    EXPECT_TRUE(QFileInfo::exists(mine));
+
+    const QString tree = dir.filePath("ai/Storage");
+    ASSERT_TRUE(write(tree + "/IndexedDB/a/b/blob"));
+    ASSERT_TRUE(QFile::link(dir.filePath("Documents"), tree + "/IndexedDB/a/docs"));
+    ASSERT_TRUE(QFile::link(mine, tree + "/thesis"));
+    EXPECT_EQ(FolderRemoval::emptyFolder(tree + "/thesis"), -1);
+    EXPECT_EQ(FolderRemoval::emptyFolder(tree), 2);
+    EXPECT_TRUE(QDir(tree).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot));
+    ASSERT_TRUE(write(tree + "/x/y"));
+    EXPECT_TRUE(FolderRemoval::removeTree(tree));
+    EXPECT_FALSE(QFileInfo::exists(tree));
+    EXPECT_TRUE(QFileInfo::exists(mine));
+    EXPECT_TRUE(FolderRemoval::removeTree(tree)); // nothing there: nothing to do
 }
 
 } // namespace

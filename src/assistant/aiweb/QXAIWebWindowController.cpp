@@ -77,6 +77,11 @@ QString QXAIWebWindowController::defaultDownloadFolder()
     return DataPaths::runtimeFolder(QStringLiteral("quorvex-ai-downloads"));
 }
 
+QString QXAIWebWindowController::waitingDownloadFolder()
+{
+    return DataPaths::cacheRoot() + QStringLiteral("/AiDownloads");
+}
+
 QString QXAIWebWindowController::downloadRecordFile()
 {
     return DataPaths::getFilePath(QStringLiteral("AiDownloadsWaiting.json"));

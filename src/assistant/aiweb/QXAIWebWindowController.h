@@ -66,6 +66,9 @@ public:
     static platform::AiWebHostOptions webHostOptions();
     // Where a link's download waits for its save dialog unless told otherwise.
     static QString defaultDownloadFolder();
+    // Where a page's download other than a clicked link's waits for its save dialog: a
+    // folder of its own, which holds nothing else of the application's.
+    static QString waitingDownloadFolder();
     // The record the page's downloads keep of their files while those exist.
     static QString downloadRecordFile();
     // The downloads a run that ended with its AI window open (killed, crashed) left
