@@ -69,6 +69,17 @@ platform::AiWebHostOptions QXAIWebWindowController::webHostOptions()
     // "downloadFile" stays unknown: it would fetch any address a page names.
     o.messageHandlerNames = {QStringLiteral("fileSelected"), QStringLiteral("iOS")};
     o.language = HRVLocalizedString::folderInUse();
+    // The engine writes in the profile and these alone: a download is written where it
+    // waits for its save dialog, and the companion copies it to the user's choice.
+    o.writableFolders = {waitingDownloadFolder(), defaultDownloadFolder()};
+    return o;
+}
+
+platform::AiWebHostOptions QXAIWebWindowController::hostOptions() const
+{
+    platform::AiWebHostOptions o = webHostOptions();
+    if (!m_deps.downloadTempDir.isEmpty())
+        o.writableFolders << m_deps.downloadTempDir;
     return o;
 }
 
@@ -109,7 +120,7 @@ QXAIWebWindowController::QXAIWebWindowController(Deps deps) : m_deps(std::move(d
     downloads.recordFile = downloadRecordFile();
     m_downloads = std::make_unique<AiDownloadFlow>(std::move(downloads));
     if (m_deps.makeHost)
-        m_host = m_deps.makeHost(webHostOptions());
+        m_host = m_deps.makeHost(hostOptions());
     if (m_host) {
         platform::IAiWebHost::Callbacks callbacks;
         callbacks.loadingChanged = [this](platform::IAiWebHost::LoadStatus status, const QUrl &url, int code,

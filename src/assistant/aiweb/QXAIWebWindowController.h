@@ -109,6 +109,8 @@ public:
     QWidget *bottomView() const { return m_bottomView; }
 
 private:
+    // webHostOptions() with the folder this window's link downloads wait in.
+    platform::AiWebHostOptions hostOptions() const;
     void buildWindow();
     QWidget *buildBottomBar();
     void configTitle();
