@@ -228,8 +228,10 @@ TEST_F(Edge3HelperConfined, ThePageWorksAndTheEngineWritesNothingOutsideItsFolde
     destination = [this](const IAiWebHost::Download &, const QString &) { return root.filePath("outside.docx"); };
     const size_t alerted = alerts.shown.size();
     click("l");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return alerts.shown.size() > alerted; }, 30000 * kSlower));
+    // It fails (unconfined, it would be offered for saving).
+    ASSERT_TRUE(QTest::qWaitFor([&] { return alerts.shown.size() > alerted || files.asked.size() > 1; }, 30000));
     EXPECT_EQ(filesIn(root.path()).filter("outside"), QStringList());
+    EXPECT_EQ(files.asked.size(), 1u);
 
     // The file chooser gives the page a file of the user's to read.
     evaluate("document.getElementById('f').onchange = function (e) { e.target.files[0].text()"
