@@ -89,7 +89,13 @@ qint64 treeSize(const QString &dir)
 
 TEST_F(Edge3WebEngine, APageFillingItsStoresUnaskedLeavesTheProfileUnderTheBoundAndItsLoginAfterTheClose)
 {
+    // What a helper killed before its end left.
+    QDir().mkpath(profile() + "/File System/000");
+    QFile left(profile() + "/File System/000/left");
+    ASSERT_TRUE(left.open(QIODevice::WriteOnly) && left.write(QByteArray(40 << 20, 'l')) == 40 << 20);
+    left.close();
     showPage();
+    EXPECT_FALSE(left.exists());
     evaluate("document.cookie = 'login=1; max-age=3600'; localStorage.setItem('login', 'me');"
              "(async function () { var root = await navigator.storage.getDirectory();"
              " var w = await (await root.getFileHandle('big', {create: true})).createWritable();"
@@ -212,10 +218,6 @@ TEST_F(Edge3HelperConfined, ThePageWorksAndTheEngineWritesNothingOutsideItsFolde
         " --ignore-certificate-errors-spki-list="
         + QCryptographicHash::hash(tls.localCertificate().publicKey().toDer(), QCryptographicHash::Sha256).toBase64();
     showPage();
-    tool->webWindow()->aiWebView()->load(QUrl(https.baseUrl() + "/"));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return evaluate("!!document.getElementById('tls')").toBool(); }, 30000));
-    tool->webWindow()->aiWebView()->load(QUrl(server.baseUrl() + "/"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return evaluate("!!document.getElementById('l')").toBool(); }, 30000));
 
     // A link's download lands where it waits and is saved.
     click("l");
@@ -253,6 +255,10 @@ TEST_F(Edge3HelperConfined, ThePageWorksAndTheEngineWritesNothingOutsideItsFolde
     x.button(3, true);
     x.button(3, false);
     EXPECT_TRUE(QTest::qWaitFor([&] { return unmanagedWindows() > before; }, 10000));
+
+    // A page over HTTPS loads.
+    tool->webWindow()->aiWebView()->load(QUrl(https.baseUrl() + "/"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return evaluate("!!document.getElementById('tls')").toBool(); }, 30000));
 }
 
 } // namespace
