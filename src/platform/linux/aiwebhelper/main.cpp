@@ -75,9 +75,8 @@ int main(int argc, char **argv)
     const platform::AiWebHostOptions options = platform::aiwebwire::optionsFromHello(hello->fields);
     // What a helper ended before its engine let go (killed, crashed) left over the bound.
     pagestores::bound(options.storagePath, options.storeBound);
+    // What it leaves open goes to the companion, whose log says it once.
     const QString confinement = confineWrites(helperWritableSet(options, socketPath));
-    if (!confinement.isEmpty())
-        std::fprintf(stderr, "qx-aiweb: %s\n", qPrintable(confinement));
     const int code = runPage(argc, argv, *hello, confinement);
     // The engine has let go of the page's stores with the application.
     pagestores::bound(options.storagePath, options.storeBound);
