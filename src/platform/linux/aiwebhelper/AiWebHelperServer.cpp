@@ -65,8 +65,6 @@ AiWebHelperServer::AiWebHelperServer(int socket, const QCborMap &fields, const Q
     connect(&m_socket, &QLocalSocket::disconnected, this, [] { QCoreApplication::exit(0); });
     m_socket.setSocketDescriptor(socket);
     hello(fields);
-    // What came after the hello while the toolkit started.
-    QTimer::singleShot(0, this, &AiWebHelperServer::readCommands);
 }
 
 AiWebHelperServer::~AiWebHelperServer()

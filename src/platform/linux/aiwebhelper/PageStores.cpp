@@ -66,7 +66,7 @@ qint64 diskUse(const QString &path)
     return total;
 }
 
-QStringList bound(const QString &profile, qint64 bound)
+QStringList bound(const QString &profile, qint64 maxBytes)
 {
     if (profile.isEmpty())
         return {};
@@ -82,7 +82,7 @@ QStringList bound(const QString &profile, qint64 bound)
     std::sort(stores.begin(), stores.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
     QStringList cleared;
     for (const auto &[use, path] : stores) {
-        if (total <= bound)
+        if (total <= maxBytes)
             break;
         FolderRemoval::removeTree(path);
         total -= use;

@@ -15,10 +15,10 @@ namespace pagestores {
 // followed: a store linked to a folder of the user's is not measured by that folder.
 qint64 diskUse(const QString &path);
 
-// The large stores of `profile` over `bound` bytes in all are cleared, largest first, until
+// The large stores of `profile` over `maxBytes` in all are cleared, largest first, until
 // those left fit: each is removed without following a link in it. Only while the engine
 // has none of them open (before it starts, after it has let go). The stores cleared.
-QStringList bound(const QString &profile, qint64 bound);
+QStringList bound(const QString &profile, qint64 maxBytes);
 
 } // namespace pagestores
 } // namespace platform::linuxbackend
