@@ -18,15 +18,20 @@
 #include "services/LanguageHooks.h"
 
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QSlider>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iostream>
 #include <map>
 
 namespace {
+
+// How long after a press the page may still act on it.
+constexpr qint64 kActWindowMs = 5000;
 
 class Ast3Window : public ::testing::Test {
 protected:
@@ -36,6 +41,13 @@ protected:
         state->setProductCode(QStringLiteral("100"));
         state->setSno(QStringLiteral("SN20240001"));
         state->setWebURL(QStringLiteral("https://w.example.com/p"));
+        makeController();
+    }
+    void TearDown() override { installLanguageHooks(hooks); }
+
+    void makeController()
+    {
+        controller.reset();
         QXAIWebWindowController::Deps deps;
         deps.state = &state.state();
         deps.clipboard = &clipboard;
@@ -52,7 +64,6 @@ protected:
         deps.clock = &scheduler.clock();
         controller = std::make_unique<QXAIWebWindowController>(deps);
     }
-    void TearDown() override { installLanguageHooks(hooks); }
 
     ManualScheduler scheduler;
     ScopedUserInfoData state;
@@ -103,6 +114,7 @@ TEST_F(Ast3Window, MessagesActOnTheShellClipboardAndPage)
 {
     controller->initSubViews();
     page->finish(platform::IAiWebHost::LoadStatus::Succeeded);
+    page->userPresses();
     page->post("iOS", R"({"action":"goBack"})");
     EXPECT_EQ(shell.opened, 1);
     EXPECT_EQ(shell.selected, QList<int>({0}));
@@ -112,7 +124,7 @@ TEST_F(Ast3Window, MessagesActOnTheShellClipboardAndPage)
     page->post("iOS", R"({"action":"copyToClipboard"})"); // no text: emptied all the same
     EXPECT_EQ(clipboard.clears, 1);
     EXPECT_EQ(clipboard.text(), "");
-    scheduler.advance(1000); // a page's copies: one a second
+    page->userPresses(); // a page's copies: one a press
     page->post("iOS", R"({"action":"copyToClipboard","text":"x"})");
     EXPECT_EQ(clipboard.text(), "x");
     page->post("iOS", R"({"action":"checkMicrophonePermission"})");
@@ -209,7 +221,7 @@ TEST_F(GuardAiWindow, ScriptMessagesAreLoggedOnceASecondForEachName)
         page->post("iOS", R"({"action":"copyToClipboard","text":"x"})");
         page->post("fileSelected", "{}");
     }
-    EXPECT_EQ(clipboard.clears, 1); // the copies act once a second, their drops said once
+    EXPECT_EQ(clipboard.clears, 0); // no press, no copy; their drops said once
     EXPECT_EQ(logged.size(), 3);
     scheduler.advance(1000);
     page->post("iOS", "{}");
@@ -281,23 +293,26 @@ TEST_F(EdgeAiPage, WhatThePageChoosesReachesTheLogCutAndSeldom)
 
 TEST_F(EdgeAiPage, GoBackAndCopyActAtMostOnceASecond)
 {
+    page->userPresses();
     for (int n = 0; n < 100; ++n) {
         page->post("iOS", R"({"action":"goBack"})");
         page->post("iOS", QStringLiteral(R"({"action":"copyToClipboard","text":"%1"})").arg(n));
     }
     EXPECT_EQ(shell.opened, 1);
     EXPECT_EQ(clipboard.text(), "0");
-    EXPECT_EQ(logged.filter("dropped: more than one a second").size(), 2); // one a run of each
+    EXPECT_EQ(logged.filter("dropped: not just after the user's").size(), 2); // one a run of each
     scheduler.advance(1000);
+    page->userPresses();
     page->post("iOS", R"({"action":"goBack"})");
     page->post("iOS", R"({"action":"copyToClipboard","text":"later"})");
     EXPECT_EQ(shell.opened, 2);
     EXPECT_EQ(clipboard.text(), "later");
 }
 
-// A page at it for ten minutes, its messages and new windows and the refusals of what
-// they set off: each kind of line at most six times in the first minute and once a
-// minute after it, and what they set off acts once a second.
+// A page at it for ten minutes while the user presses in it once a second, its messages
+// and new windows and the refusals of what they set off: each kind of line at most six
+// times in the first minute and once a minute after it, and what they set off acts once
+// a second.
 using Edge2AiPage = GuardAiWindow;
 
 TEST_F(Edge2AiPage, TenMinutesOfAPageAtItLogEachKindAboutOnceAMinuteAfterTheFirst)
@@ -310,6 +325,8 @@ TEST_F(Edge2AiPage, TenMinutesOfAPageAtItLogEachKindAboutOnceAMinuteAfterTheFirs
     constexpr qint64 kMinute = 60 * 1000;
     for (qint64 ms = 0; ms < 10 * kMinute; ms += 100) {
         const qsizetype before = logged.size();
+        if (ms % 1000 == 0)
+            page->userPresses();
         page->post("iOS", R"({"action":"goBack"})");
         page->post("iOS", R"({"action":"copyToClipboard","text":"x"})");
         page->post("iOS", R"({"action":"copyToClipboard"})"); // empties the clipboard
@@ -348,6 +365,120 @@ TEST(EdgeAiLog, APageAtItAllDayGetsALineAMinuteOfEachKind)
     EXPECT_TRUE(log.line("iOS", "x", quiet) && log.line("iOS", "x", quiet + 60000));
     EXPECT_FALSE(log.line("iOS", "x", quiet + 60999));
     EXPECT_TRUE(log.line("iOS", "x", quiet + 61000));
+}
+
+// What a page sets off on the user's side (the main window, the clipboard) comes only
+// just after the user's press in it, once a press; and all the page's lines together,
+// downloads' included, stay within the hour's bytes whatever their pace.
+class Edge3AiPage : public GuardAiWindow {
+protected:
+    void TearDown() override
+    {
+        controller.reset(); // its downloads' files go before their folder
+        GuardAiWindow::TearDown();
+    }
+    TempDataRoot root;
+};
+
+TEST_F(Edge3AiPage, GoBackAndTheClipboardActOnlyJustAfterAPressOnceForEach)
+{
+    clipboard.setText("mine");
+    int copies = 0;
+    const auto loop = [&](int times) {
+        for (int n = 0; n < times; ++n) {
+            page->post("iOS", R"({"action":"goBack"})");
+            page->post("iOS", QStringLiteral(R"({"action":"copyToClipboard","text":"%1"})").arg(copies++));
+            page->post("iOS", R"({"action":"copyToClipboard"})"); // empties it
+            scheduler.advance(100);
+        }
+    };
+    loop(600);
+    EXPECT_EQ(shell.opened, 0);
+    EXPECT_EQ(clipboard.clears, 0);
+    // Presses in a row stand for one; its copy and emptying share it.
+    page->userPresses();
+    page->userPresses();
+    loop(600);
+    EXPECT_EQ(shell.opened, 1);
+    EXPECT_EQ(clipboard.text(), "600");
+    EXPECT_EQ(clipboard.clears, 1);
+    struct Row {
+        qint64 afterMs;
+        bool acts;
+    };
+    for (const Row &row : {Row{kActWindowMs, true}, Row{kActWindowMs + 1, false}}) {
+        SCOPED_TRACE(row.afterMs);
+        const int opened = shell.opened, clears = clipboard.clears;
+        page->userPresses();
+        scheduler.advance(row.afterMs);
+        page->post("iOS", R"({"action":"goBack"})");
+        page->post("iOS", R"({"action":"copyToClipboard"})");
+        EXPECT_EQ(shell.opened - opened, row.acts);
+        EXPECT_EQ(clipboard.clears - clears, row.acts);
+    }
+    // The refusals, some 2,400, are said as seldom as the page's other lines.
+    EXPECT_LT(logged.filter("dropped: not just after the user's").size(), 30);
+}
+
+TEST_F(Edge3AiPage, ADozenKindsAtAnyPaceStayWithinTheHoursBytes)
+{
+    using Status = platform::IAiWebHost::LoadStatus;
+    using State = platform::IAiWebHost::DownloadUpdate::State;
+    // As much of the page's text as a line carries, in letters of three UTF-8 bytes.
+    const QString text(600, QChar(0x4e2d));
+    const QUrl url("https://x.example/" + text);
+    const QString json = R"({"action":"copyToClipboard","text":")" + text + "\"}";
+    quint32 download = 0;
+    // Twelve kinds: the message names, the refused copy and return, the page's loads, new
+    // windows and shown files, and the downloads' own.
+    const auto postAll = [&] {
+        platform::IAiWebHost::Callbacks &c = page->callbacks;
+        page->post("iOS", json);
+        page->post("iOS", R"({"action":"goBack","t":")" + text + "\"}");
+        page->post("fileSelected", json);
+        page->post("blobHandler", json);
+        c.loadingChanged(Status::Succeeded, url, 0, {});
+        c.loadingChanged(Status::Stopped, url, 0, {});
+        c.loadingChanged(Status::Failed, url, -3, text);
+        c.newWindowRequested(url, false);
+        c.mainFrameShown(url, "image/png");
+        c.downloadDestination({++download, url, "application/zip", text + ".zip", false});
+        c.downloadChanged({download, State::Failed, 0, -1, {}, text});
+    };
+    std::vector<std::pair<qint64, qint64>> written; // (when, bytes in the day's file)
+    setWriteLogHandler([&](const QString &line) {
+        written.emplace_back(scheduler.clock().monotonicMs(), line.toUtf8().size() + 20);
+        logged << line;
+    });
+    constexpr qint64 kHour = 3600 * 1000;
+    for (const qint64 pace : {1050, 1500}) {
+        SCOPED_TRACE(pace);
+        makeController();
+        written.clear();
+        logged.clear();
+        const qint64 start = scheduler.clock().monotonicMs();
+        for (qint64 ms = 0; ms < 24 * kHour; ms += pace) {
+            postAll();
+            scheduler.advance(pace);
+        }
+        qint64 tenMinutes = 0, day = 0, hour = 0, worstHour = 0;
+        for (size_t end = 0, begin = 0; end < written.size(); ++end) {
+            tenMinutes += written[end].first - start < 10 * 60 * 1000 ? written[end].second : 0;
+            day += written[end].second;
+            hour += written[end].second;
+            while (written[begin].first <= written[end].first - kHour)
+                hour -= written[begin++].second;
+            worstHour = qMax(worstHour, hour);
+        }
+        EXPECT_LE(worstHour, 64 * 1024);
+        EXPECT_LE(day, 24 * 64 * 1024);
+        // Where lines were left out, the next let through comes after one saying how many.
+        const QStringList said = logged.filter(QRegularExpression("lines past 64 KiB an hour: [1-9][0-9]* left out$"));
+        EXPECT_GE(said.size(), 24);
+        std::cout << "pace " << pace << " ms: first ten minutes " << tenMinutes << " bytes, worst hour " << worstHour
+                  << ", day " << day << ", " << said.size() << " lines of what was left out\n";
+    }
+    setWriteLogHandler([this](const QString &line) { logged << line; });
 }
 
 } // namespace
