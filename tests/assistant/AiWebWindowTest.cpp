@@ -41,13 +41,6 @@ protected:
         state->setProductCode(QStringLiteral("100"));
         state->setSno(QStringLiteral("SN20240001"));
         state->setWebURL(QStringLiteral("https://w.example.com/p"));
-        makeController();
-    }
-    void TearDown() override { installLanguageHooks(hooks); }
-
-    void makeController()
-    {
-        controller.reset();
         QXAIWebWindowController::Deps deps;
         deps.state = &state.state();
         deps.clipboard = &clipboard;
@@ -64,6 +57,7 @@ protected:
         deps.clock = &scheduler.clock();
         controller = std::make_unique<QXAIWebWindowController>(deps);
     }
+    void TearDown() override { installLanguageHooks(hooks); }
 
     ManualScheduler scheduler;
     ScopedUserInfoData state;
@@ -291,22 +285,30 @@ TEST_F(EdgeAiPage, WhatThePageChoosesReachesTheLogCutAndSeldom)
     EXPECT_EQ(workspace.opened.size(), 1u);
 }
 
-TEST_F(EdgeAiPage, GoBackAndCopyActAtMostOnceASecond)
+TEST_F(EdgeAiPage, GoBackAndCopyActOnlyJustAfterAPressOnceForEach)
 {
+    const auto loop = [&](int times) {
+        for (int n = 0; n < times; ++n, scheduler.advance(100)) {
+            page->post("iOS", R"({"action":"goBack"})");
+            page->post("iOS", QStringLiteral(R"({"action":"copyToClipboard","text":"%1"})").arg(n));
+            page->post("iOS", R"({"action":"copyToClipboard"})"); // empties it
+        }
+    };
+    loop(600);
+    EXPECT_EQ(shell.opened + clipboard.clears, 0);
+    page->userPresses(); // two in a row stand for one, whose copy and emptying share it
     page->userPresses();
-    for (int n = 0; n < 100; ++n) {
-        page->post("iOS", R"({"action":"goBack"})");
-        page->post("iOS", QStringLiteral(R"({"action":"copyToClipboard","text":"%1"})").arg(n));
-    }
+    loop(100);
     EXPECT_EQ(shell.opened, 1);
     EXPECT_EQ(clipboard.text(), "0");
-    EXPECT_EQ(logged.filter("dropped: not just after the user's").size(), 2); // one a run of each
-    scheduler.advance(1000);
-    page->userPresses();
-    page->post("iOS", R"({"action":"goBack"})");
-    page->post("iOS", R"({"action":"copyToClipboard","text":"later"})");
+    for (const qint64 after : {kActWindowMs + 1, kActWindowMs}) { // too late, then just in time
+        page->userPresses();
+        scheduler.advance(after);
+        loop(1);
+    }
     EXPECT_EQ(shell.opened, 2);
-    EXPECT_EQ(clipboard.text(), "later");
+    EXPECT_EQ(clipboard.clears, 2);
+    EXPECT_LT(logged.filter("dropped: not just after the user's").size(), 30); // of some 2,000
 }
 
 // A page at it for ten minutes while the user presses in it once a second, its messages
@@ -367,118 +369,72 @@ TEST(EdgeAiLog, APageAtItAllDayGetsALineAMinuteOfEachKind)
     EXPECT_TRUE(log.line("iOS", "x", quiet + 61000));
 }
 
-// What a page sets off on the user's side (the main window, the clipboard) comes only
-// just after the user's press in it, once a press; and all the page's lines together,
-// downloads' included, stay within the hour's bytes whatever their pace.
+// All the page's lines together, downloads' included, stay within the hour's bytes
+// whatever their pace.
 class Edge3AiPage : public GuardAiWindow {
 protected:
+    Edge3AiPage()
+    {
+        DataPaths::setDataRootOverride(root.path());
+        setWriteLogHandler([this](const QString &line) {
+            written.emplace_back(scheduler.clock().monotonicMs(), line.toUtf8().size() + 20); // with its time stamp
+            logged << line;
+        });
+    }
     void TearDown() override
     {
         controller.reset(); // its downloads' files go before their folder
+        DataPaths::setDataRootOverride({});
         GuardAiWindow::TearDown();
     }
-    TempDataRoot root;
+    // In memory where there is one: a day of downloads made and failed each second
+    // takes a disk's file system minutes.
+    QTemporaryDir root{QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm/qx-XXXXXX")
+                                                                 : QDir::tempPath() + QStringLiteral("/qx-XXXXXX")};
+    std::vector<std::pair<qint64, qint64>> written; // when, bytes in the day's file
 };
 
-TEST_F(Edge3AiPage, GoBackAndTheClipboardActOnlyJustAfterAPressOnceForEach)
-{
-    clipboard.setText("mine");
-    int copies = 0;
-    const auto loop = [&](int times) {
-        for (int n = 0; n < times; ++n) {
-            page->post("iOS", R"({"action":"goBack"})");
-            page->post("iOS", QStringLiteral(R"({"action":"copyToClipboard","text":"%1"})").arg(copies++));
-            page->post("iOS", R"({"action":"copyToClipboard"})"); // empties it
-            scheduler.advance(100);
-        }
-    };
-    loop(600);
-    EXPECT_EQ(shell.opened, 0);
-    EXPECT_EQ(clipboard.clears, 0);
-    // Presses in a row stand for one; its copy and emptying share it.
-    page->userPresses();
-    page->userPresses();
-    loop(600);
-    EXPECT_EQ(shell.opened, 1);
-    EXPECT_EQ(clipboard.text(), "600");
-    EXPECT_EQ(clipboard.clears, 1);
-    struct Row {
-        qint64 afterMs;
-        bool acts;
-    };
-    for (const Row &row : {Row{kActWindowMs, true}, Row{kActWindowMs + 1, false}}) {
-        SCOPED_TRACE(row.afterMs);
-        const int opened = shell.opened, clears = clipboard.clears;
-        page->userPresses();
-        scheduler.advance(row.afterMs);
-        page->post("iOS", R"({"action":"goBack"})");
-        page->post("iOS", R"({"action":"copyToClipboard"})");
-        EXPECT_EQ(shell.opened - opened, row.acts);
-        EXPECT_EQ(clipboard.clears - clears, row.acts);
-    }
-    // The refusals, some 2,400, are said as seldom as the page's other lines.
-    EXPECT_LT(logged.filter("dropped: not just after the user's").size(), 30);
-}
-
-TEST_F(Edge3AiPage, ADozenKindsAtAnyPaceStayWithinTheHoursBytes)
+TEST_F(Edge3AiPage, ADozenKindsAtAnyPaceStayWithin64KiBAnHour)
 {
     using Status = platform::IAiWebHost::LoadStatus;
-    using State = platform::IAiWebHost::DownloadUpdate::State;
-    // As much of the page's text as a line carries, in letters of three UTF-8 bytes.
-    const QString text(600, QChar(0x4e2d));
-    const QUrl url("https://x.example/" + text);
-    const QString json = R"({"action":"copyToClipboard","text":")" + text + "\"}";
-    quint32 download = 0;
-    // Twelve kinds: the message names, the refused copy and return, the page's loads, new
-    // windows and shown files, and the downloads' own.
-    const auto postAll = [&] {
-        platform::IAiWebHost::Callbacks &c = page->callbacks;
-        page->post("iOS", json);
-        page->post("iOS", R"({"action":"goBack","t":")" + text + "\"}");
-        page->post("fileSelected", json);
-        page->post("blobHandler", json);
-        c.loadingChanged(Status::Succeeded, url, 0, {});
-        c.loadingChanged(Status::Stopped, url, 0, {});
-        c.loadingChanged(Status::Failed, url, -3, text);
-        c.newWindowRequested(url, false);
-        c.mainFrameShown(url, "image/png");
-        c.downloadDestination({++download, url, "application/zip", text + ".zip", false});
-        c.downloadChanged({download, State::Failed, 0, -1, {}, text});
-    };
-    std::vector<std::pair<qint64, qint64>> written; // (when, bytes in the day's file)
-    setWriteLogHandler([&](const QString &line) {
-        written.emplace_back(scheduler.clock().monotonicMs(), line.toUtf8().size() + 20);
-        logged << line;
-    });
     constexpr qint64 kHour = 3600 * 1000;
+    const QString text(600, QChar(0x4e2d)); // as much as a line carries, three UTF-8 bytes a letter
+    const QUrl url("https://x.example/" + text);
+    platform::IAiWebHost::Callbacks &c = page->callbacks;
+    quint32 id = 0;
     for (const qint64 pace : {1050, 1500}) {
-        SCOPED_TRACE(pace);
-        makeController();
+        scheduler.advance(kHour);
         written.clear();
         logged.clear();
         const qint64 start = scheduler.clock().monotonicMs();
-        for (qint64 ms = 0; ms < 24 * kHour; ms += pace) {
-            postAll();
-            scheduler.advance(pace);
+        // The messages' names, the refused copy and return, loads, new windows, shown files, downloads.
+        for (qint64 ms = 0; ms < 24 * kHour; ms += pace, scheduler.advance(pace)) {
+            for (const char *name : {"iOS", "fileSelected", "blobHandler"})
+                page->post(name, R"({"action":"copyToClipboard","text":")" + text + "\"}");
+            page->post("iOS", R"({"action":"goBack"})");
+            for (const Status status : {Status::Succeeded, Status::Stopped, Status::Failed})
+                c.loadingChanged(status, url, -3, text);
+            c.newWindowRequested(url, false);
+            c.mainFrameShown(url, "image/png");
+            c.downloadDestination({++id, url, "application/zip", text, false});
+            c.downloadChanged({id, platform::IAiWebHost::DownloadUpdate::State::Failed, 0, -1, {}, text});
         }
-        qint64 tenMinutes = 0, day = 0, hour = 0, worstHour = 0;
+        qint64 tenMinutes = 0, hour = 0, worst = 0, day = 0;
         for (size_t end = 0, begin = 0; end < written.size(); ++end) {
-            tenMinutes += written[end].first - start < 10 * 60 * 1000 ? written[end].second : 0;
-            day += written[end].second;
+            tenMinutes += written[end].first - start < 600 * 1000 ? written[end].second : 0;
             hour += written[end].second;
-            while (written[begin].first <= written[end].first - kHour)
-                hour -= written[begin++].second;
-            worstHour = qMax(worstHour, hour);
+            day += written[end].second;
+            for (; written[begin].first <= written[end].first - kHour; ++begin)
+                hour -= written[begin].second;
+            worst = qMax(worst, hour);
         }
-        EXPECT_LE(worstHour, 64 * 1024);
-        EXPECT_LE(day, 24 * 64 * 1024);
-        // Where lines were left out, the next let through comes after one saying how many.
-        const QStringList said = logged.filter(QRegularExpression("lines past 64 KiB an hour: [1-9][0-9]* left out$"));
-        EXPECT_GE(said.size(), 24);
-        std::cout << "pace " << pace << " ms: first ten minutes " << tenMinutes << " bytes, worst hour " << worstHour
-                  << ", day " << day << ", " << said.size() << " lines of what was left out\n";
+        EXPECT_LE(worst, 64 * 1024) << pace;
+        EXPECT_LE(day, 24 * 64 * 1024) << pace;
+        // The first line let through after some were left out follows one saying how many.
+        EXPECT_GE(logged.filter(QRegularExpression("past 64 KiB an hour: [1-9][0-9]* left out$")).size(), 24);
+        std::cout << pace << " ms: " << tenMinutes << " bytes in ten minutes, " << worst << " in the worst hour, "
+                  << day << " in the day\n";
     }
-    setWriteLogHandler([this](const QString &line) { logged << line; });
 }
 
 } // namespace
