@@ -406,7 +406,6 @@ TEST_F(Edge3AiPage, ADozenKindsAtAnyPaceStayWithin64KiBAnHour)
         scheduler.advance(kHour);
         written.clear();
         logged.clear();
-        const qint64 start = scheduler.clock().monotonicMs();
         // The messages' names, the refused copy and return, loads, new windows, shown files, downloads.
         for (qint64 ms = 0; ms < 24 * kHour; ms += pace, scheduler.advance(pace)) {
             for (const char *name : {"iOS", "fileSelected", "blobHandler"})
@@ -419,9 +418,8 @@ TEST_F(Edge3AiPage, ADozenKindsAtAnyPaceStayWithin64KiBAnHour)
             c.downloadDestination({++id, url, "application/zip", text, false});
             c.downloadChanged({id, platform::IAiWebHost::DownloadUpdate::State::Failed, 0, -1, {}, text});
         }
-        qint64 tenMinutes = 0, hour = 0, worst = 0, day = 0;
+        qint64 hour = 0, worst = 0, day = 0;
         for (size_t end = 0, begin = 0; end < written.size(); ++end) {
-            tenMinutes += written[end].first - start < 600 * 1000 ? written[end].second : 0;
             hour += written[end].second;
             day += written[end].second;
             for (; written[begin].first <= written[end].first - kHour; ++begin)
@@ -432,8 +430,7 @@ TEST_F(Edge3AiPage, ADozenKindsAtAnyPaceStayWithin64KiBAnHour)
         EXPECT_LE(day, 24 * 64 * 1024) << pace;
         // The first line let through after some were left out follows one saying how many.
         EXPECT_GE(logged.filter(QRegularExpression("past 64 KiB an hour: [1-9][0-9]* left out$")).size(), 24);
-        std::cout << pace << " ms: " << tenMinutes << " bytes in ten minutes, " << worst << " in the worst hour, "
-                  << day << " in the day\n";
+        std::cout << pace << " ms: " << worst << " bytes in the worst hour, " << day << " in the day\n";
     }
 }
 
