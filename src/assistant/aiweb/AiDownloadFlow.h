@@ -47,6 +47,8 @@ public:
         QString downloadsDir{};          // "": the desktop's Downloads folder
         const Clock *clock = nullptr;    // the log's rate; nullptr: the system's
         QString recordFile{};            // the record of the files made ("": none kept)
+        // Shared with the page's other lines (nullptr: one of its own).
+        std::shared_ptr<aiweb::PageLogBudget> logBudget{};
     };
 
     // Files made for downloads (running, waiting for their save dialog, or whose copy
@@ -100,6 +102,6 @@ private:
     QStringList m_files;             // every file made and not yet gone (saved or removed)
     bool m_refusing = false;         // said once until a download is taken again
     bool m_alertOpen = false;        // a failure's alert: one at a time
-    aiweb::ScriptMessageLog m_log;
+    aiweb::ScriptMessageLog m_log{m_deps.logBudget ? m_deps.logBudget : std::make_shared<aiweb::PageLogBudget>()};
     std::shared_ptr<int> m_alive = std::make_shared<int>(0);
 };
