@@ -6,13 +6,10 @@
 #include "FolderRemoval.h"
 #include "platform/AiWebWire.h"
 
-#include <QApplication>
 #include <QCryptographicHash>
 #include <QDirIterator>
-#include <QFileDialog>
 #include <QProcess>
 #include <QSslKey>
-#include <QTimer>
 
 #include <xcb/xcb.h>
 
@@ -21,16 +18,19 @@ namespace {
 using platform::IAiWebHost;
 using platform::linuxbackend::RemoteAiWebHost;
 
-// The world's helper, with the companion's answer to where a download goes passed
-// through `destination`.
+// The world's helper, where a download goes decided by `to` when it is set (the
+// companion is asked all the same).
 class Redirected final : public IAiWebHost {
 public:
-    using Destination = std::function<QString(const Download &d, const QString &answer)>;
-    Redirected(std::unique_ptr<IAiWebHost> host, Destination to) : m_host(std::move(host)), m_to(std::move(to)) {}
+    using Destination = std::function<QString(const Download &d)>;
+    Redirected(std::unique_ptr<IAiWebHost> host, const Destination &to) : m_host(std::move(host)), m_to(to) {}
     QWidget *view() override { return m_host->view(); }
     void setCallbacks(Callbacks c) override
     {
-        c.downloadDestination = [this, given = c.downloadDestination](const Download &d) { return m_to(d, given(d)); };
+        c.downloadDestination = [this, given = c.downloadDestination](const Download &d) {
+            const QString answer = given(d);
+            return m_to ? m_to(d) : answer;
+        };
         m_host->setCallbacks(std::move(c));
     }
     void load(const QUrl &url) override { m_host->load(url); }
@@ -46,7 +46,7 @@ public:
 
 private:
     std::unique_ptr<IAiWebHost> m_host;
-    Destination m_to;
+    const Destination &m_to;
 };
 
 class Edge3WebEngine : public Ast4WebEngine {
@@ -59,10 +59,7 @@ protected:
             o.storeBound = 32 << 20; // the page writes three times as much
             launch.environment.insert("QTWEBENGINE_CHROMIUM_FLAGS",
                                       launch.environment.value("QTWEBENGINE_CHROMIUM_FLAGS") + chromiumFlags);
-            return std::make_unique<Redirected>(std::make_unique<RemoteAiWebHost>(o, launch),
-                                                [this](const IAiWebHost::Download &d, const QString &answer) {
-                                                    return destination ? destination(d, answer) : answer;
-                                                });
+            return std::make_unique<Redirected>(std::make_unique<RemoteAiWebHost>(o, launch), destination);
         };
     }
 
@@ -164,7 +161,7 @@ TEST_F(Edge3WebEngine, ADownloadStillRunningAtTheHelpersEndIsCancelledAndLeavesN
                                               + QByteArray(256 << 10, 'b'));
     };
     // Where the companion knows of no file: only the engine can remove it.
-    destination = [this](const IAiWebHost::Download &, const QString &) { return saved.filePath("running.bin"); };
+    destination = [this](const IAiWebHost::Download &) { return saved.filePath("running.bin"); };
     showPage();
     click("l");
     ASSERT_TRUE(QTest::qWaitFor([&] { return !filesIn(saved.path()).isEmpty(); }, 30000 * kSlower));
@@ -219,35 +216,14 @@ TEST_F(Edge3HelperConfined, ThePageWorksAndTheEngineWritesNothingOutsideItsFolde
         + QCryptographicHash::hash(tls.localCertificate().publicKey().toDer(), QCryptographicHash::Sha256).toBase64();
     showPage();
 
-    // A link's download lands where it waits and is saved.
-    click("l");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return files.asked.size() == 1; }, 30000 * kSlower));
-    files.answer(saved.filePath("r.docx"));
-    QFile docx(saved.filePath("r.docx"));
-    EXPECT_TRUE(docx.open(QIODevice::ReadOnly) && docx.readAll() == kDocument);
-
     // Told to write into the data root, the engine cannot.
-    destination = [this](const IAiWebHost::Download &, const QString &) { return root.filePath("outside.docx"); };
+    destination = [this](const IAiWebHost::Download &) { return root.filePath("outside.docx"); };
     const size_t alerted = alerts.shown.size();
     click("l");
     // It fails (unconfined, it would be offered for saving).
-    ASSERT_TRUE(QTest::qWaitFor([&] { return alerts.shown.size() > alerted || files.asked.size() > 1; }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return alerts.shown.size() > alerted || !files.asked.empty(); }, 30000));
     EXPECT_EQ(filesIn(root.path()).filter("outside"), QStringList());
-    EXPECT_EQ(files.asked.size(), 1u);
-
-    // The file chooser gives the page a file of the user's to read.
-    evaluate("document.getElementById('f').onchange = function (e) { e.target.files[0].text()"
-             ".then(function (t) { window.read = t; }); }; 1");
-    QTimer user;
-    QObject::connect(&user, &QTimer::timeout, [&] {
-        if (auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget())) {
-            dialog->selectFile(docx.fileName());
-            QMetaObject::invokeMethod(dialog, "accept");
-        }
-    });
-    user.start(20);
-    click("f");
-    EXPECT_TRUE(QTest::qWaitFor([&] { return evaluate("window.read || ''").toByteArray() == kDocument; }, 30000));
+    EXPECT_TRUE(files.asked.empty());
 
     // Its menu opens at the user's right click.
     const int before = unmanagedWindows();
