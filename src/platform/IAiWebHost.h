@@ -23,8 +23,8 @@ struct AiWebHostOptions {
     // own texts (its context menu, its messages) are in it where the engine has them.
     QString language;
     // The folders besides the profile's that the engine may write into: where downloads
-    // wait for their save dialog. The helper confines its engine to them (HelperConfinement.h); they come from the
-    // companion alone, never from a page.
+    // wait for their save dialog. The helper keeps its engine to them and a few of its
+    // own (HelperConfinement.h); they come from the companion alone, never from a page.
     QStringList writableFolders;
     // What the page's large stores (IndexedDB, its private file system, cache storage,
     // service workers, blobs) may keep on disk in all once the window has closed; the

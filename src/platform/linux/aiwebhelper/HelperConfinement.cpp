@@ -48,17 +48,17 @@ void makeFolder(const QString &path)
     ::mkdir(QFile::encodeName(path).constData(), 0700);
 }
 
-bool addRule(int ruleset, const QString &path, quint64 rights)
+// A path that cannot be opened (gone meanwhile) is left closed.
+void addRule(int ruleset, const QString &path, quint64 rights)
 {
     const int fd = ::open(QFile::encodeName(path).constData(), O_PATH | O_CLOEXEC);
     if (fd < 0)
-        return false;
+        return;
     landlock_path_beneath_attr beneath = {};
     beneath.allowed_access = rights;
     beneath.parent_fd = fd;
-    const bool added = ::syscall(SYS_landlock_add_rule, ruleset, LANDLOCK_RULE_PATH_BENEATH, &beneath, 0) == 0;
+    ::syscall(SYS_landlock_add_rule, ruleset, LANDLOCK_RULE_PATH_BENEATH, &beneath, 0);
     ::close(fd);
-    return added;
 }
 
 } // namespace
@@ -109,8 +109,7 @@ QString confineWrites(const WritableSet &set)
     attr.handled_access_fs = rights;
     const int ruleset = int(::syscall(SYS_landlock_create_ruleset, &attr, sizeof attr, 0));
     if (ruleset < 0)
-        return why("Landlock's rule set");
-    // A folder that cannot be opened (gone meanwhile) is left closed.
+        return unconfined + why("Landlock's rule set");
     for (const QString &folder : set.folders)
         addRule(ruleset, folder, rights);
     for (const QString &file : set.files)
