@@ -11,43 +11,12 @@
 #include <QProcess>
 #include <QSslKey>
 
+#include <unistd.h>
 #include <xcb/xcb.h>
 
 namespace {
 
-using platform::IAiWebHost;
 using platform::linuxbackend::RemoteAiWebHost;
-
-// The world's helper, where a download goes decided by `to` when it is set (the
-// companion is asked all the same).
-class Redirected final : public IAiWebHost {
-public:
-    using Destination = std::function<QString(const Download &d)>;
-    Redirected(std::unique_ptr<IAiWebHost> host, const Destination &to) : m_host(std::move(host)), m_to(to) {}
-    QWidget *view() override { return m_host->view(); }
-    void setCallbacks(Callbacks c) override
-    {
-        c.downloadDestination = [this, given = c.downloadDestination](const Download &d) {
-            const QString answer = given(d);
-            return m_to ? m_to(d) : answer;
-        };
-        m_host->setCallbacks(std::move(c));
-    }
-    void load(const QUrl &url) override { m_host->load(url); }
-    QUrl url() const override { return m_host->url(); }
-    void runJavaScript(const QString &script) override { m_host->runJavaScript(script); }
-    void evaluate(const QString &script, std::function<void(const QVariant &)> result) override
-    {
-        m_host->evaluate(script, std::move(result));
-    }
-    void downloadInsteadOfShowing(const QUrl &url) override { m_host->downloadInsteadOfShowing(url); }
-    bool isOffTheRecord() const override { return m_host->isOffTheRecord(); }
-    void clearAllWebsiteData() override { m_host->clearAllWebsiteData(); }
-
-private:
-    std::unique_ptr<IAiWebHost> m_host;
-    const Destination &m_to;
-};
 
 class Edge3WebEngine : public Ast4WebEngine {
 protected:
@@ -59,7 +28,11 @@ protected:
             o.storeBound = 32 << 20; // the page writes three times as much
             launch.environment.insert("QTWEBENGINE_CHROMIUM_FLAGS",
                                       launch.environment.value("QTWEBENGINE_CHROMIUM_FLAGS") + chromiumFlags);
-            return std::make_unique<Redirected>(std::make_unique<RemoteAiWebHost>(o, launch), destination);
+            if (denyLinkFolder) { // put outside the folders the helper may write
+                o.writableFolders.removeAll(downloads.path());
+                launch.environment.insert("TMPDIR", tmp.path());
+            }
+            return std::make_unique<RemoteAiWebHost>(o, launch);
         };
     }
 
@@ -71,7 +44,8 @@ protected:
     }
 
     QTemporaryDir root{QCoreApplication::applicationDirPath() + "/edge3-XXXXXX"};
-    Redirected::Destination destination;
+    QTemporaryDir tmp{QCoreApplication::applicationDirPath() + "/edge3-tmp-XXXXXX"};
+    bool denyLinkFolder = false;
     QString chromiumFlags;
     qint64 givenBound = 0;
 };
@@ -121,25 +95,20 @@ TEST_F(Edge3WebEngine, APageFillingItsStoresUnaskedLeavesTheProfileUnderTheBound
 
 TEST_F(Edge3WebEngine, AFolderRemovedWholeThatIsALinkGoesAsALinkAndTheUsersFolderStays)
 {
-    struct Row {
-        const char *link; // in the profile ("" the profile itself)
-        std::function<void()> removal;
-    };
-    const Row rows[] = {
-        {"/Cache", [&] { showPage(); }},
-        {"/File System", [&] { showPage(), tool->clearAllWebsiteData(); }},
-        {"", [&] { tool->clearAllWebsiteData(); }},
-    };
-    for (const Row &row : rows) {
-        SCOPED_TRACE(row.link);
+    // The old cache folder at an open, the website data wiped at the helper's end, the
+    // profile folder cleared with the window closed.
+    for (const QString &link : {profile() + "/Cache", profile() + "/File System", profile()}) {
+        SCOPED_TRACE(link.toStdString());
         QTemporaryDir users(QCoreApplication::applicationDirPath() + "/edge3-users-XXXXXX");
         QFile mine(users.filePath("mine.txt"));
         ASSERT_TRUE(mine.open(QIODevice::WriteOnly) && mine.write("the user's") == 10);
         QDir().mkpath(profile());
-        const QString link = profile() + row.link;
         FolderRemoval::removeTree(link);
         ASSERT_TRUE(QFile::link(users.path(), link));
-        row.removal();
+        if (link != profile())
+            showPage();
+        if (!link.endsWith("Cache"))
+            tool->clearAllWebsiteData();
         if (tool->webWindow())
             closeWindow();
         EXPECT_FALSE(QFileInfo(link).isSymLink());
@@ -160,18 +129,22 @@ TEST_F(Edge3WebEngine, ADownloadStillRunningAtTheHelpersEndIsCancelledAndLeavesN
                                               "Content-Disposition: attachment; filename=\"big.bin\"\r\n\r\n"
                                               + QByteArray(256 << 10, 'b'));
     };
-    // Where the companion knows of no file: only the engine can remove it.
-    destination = [this](const IAiWebHost::Download &) { return saved.filePath("running.bin"); };
     showPage();
     click("l");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !filesIn(saved.path()).isEmpty(); }, 30000 * kSlower));
+    const QString partial = downloads.filePath("big.bin.download");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo(partial).size() == 256 << 10; }, 30000 * kSlower));
+    // A second name for it, under which what the engine writes stays seen once the
+    // companion has removed the file.
+    const QString seen = saved.filePath("seen");
+    ASSERT_EQ(::link(QFile::encodeName(partial).constData(), QFile::encodeName(seen).constData()), 0);
     evaluate("setTimeout(function () { var x = new XMLHttpRequest(); x.open('GET', '/block', false); x.send(); }); 1");
     ASSERT_TRUE(QTest::qWaitFor([&] { return server.requests().constLast().path == "/block"; }, 10000));
     tool->webWindow()->window()->close();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !tool->webWindow(); }, 10000));
     server.sendToHeld(QByteArray(768 << 10, 'b'));
     ASSERT_TRUE(helpersGone());
-    EXPECT_EQ(filesIn(saved.path()), QStringList());
+    EXPECT_EQ(QFileInfo(seen).size(), 256 << 10);
+    EXPECT_EQ(filesIn(downloads.path()), QStringList());
 }
 
 // The windows on the screen that no window manager places (the helper's menus).
@@ -214,16 +187,15 @@ TEST_F(Edge3HelperConfined, ThePageWorksAndTheEngineWritesNothingOutsideItsFolde
     chromiumFlags =
         " --ignore-certificate-errors-spki-list="
         + QCryptographicHash::hash(tls.localCertificate().publicKey().toDer(), QCryptographicHash::Sha256).toBase64();
+    denyLinkFolder = true;
     showPage();
 
-    // Told to write into the data root, the engine cannot.
-    destination = [this](const IAiWebHost::Download &) { return root.filePath("outside.docx"); };
-    const size_t alerted = alerts.shown.size();
+    // Where the engine may not write, a download fails (unconfined, it would be offered
+    // for saving) and leaves nothing.
     click("l");
-    // It fails (unconfined, it would be offered for saving).
-    ASSERT_TRUE(QTest::qWaitFor([&] { return alerts.shown.size() > alerted || !files.asked.empty(); }, 30000));
-    EXPECT_EQ(filesIn(root.path()).filter("outside"), QStringList());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !alerts.shown.empty() || !files.asked.empty(); }, 30000));
     EXPECT_TRUE(files.asked.empty());
+    EXPECT_EQ(filesIn(downloads.path()), QStringList());
 
     // Its menu opens at the user's right click.
     const int before = unmanagedWindows();
