@@ -97,7 +97,7 @@ TEST_F(Edge3WebEngine, AFolderRemovedWholeThatIsALinkGoesAsALinkAndTheUsersFolde
 {
     // The old cache folder at an open, the website data wiped at the helper's end, the
     // profile folder cleared with the window closed.
-    for (const QString &link : {profile() + "/Cache", profile() + "/File System", profile()}) {
+    for (const QString &link : {profile() + "/Cache", profile() + "/Service Worker", profile()}) {
         SCOPED_TRACE(link.toStdString());
         QTemporaryDir users(QCoreApplication::applicationDirPath() + "/edge3-users-XXXXXX");
         QFile mine(users.filePath("mine.txt"));
