@@ -11,12 +11,42 @@
 #include <QProcess>
 #include <QSslKey>
 
-#include <unistd.h>
 #include <xcb/xcb.h>
 
 namespace {
 
+using platform::IAiWebHost;
 using platform::linuxbackend::RemoteAiWebHost;
+
+// The world's helper, told to write its downloads to `to` where it is set (the companion
+// is asked all the same, and removes the file it made at the close).
+class Redirected final : public IAiWebHost {
+public:
+    Redirected(std::unique_ptr<IAiWebHost> host, const QString &to) : m_host(std::move(host)), m_to(to) {}
+    QWidget *view() override { return m_host->view(); }
+    void setCallbacks(Callbacks c) override
+    {
+        c.downloadDestination = [this, given = c.downloadDestination](const Download &d) {
+            const QString answer = given(d);
+            return m_to.isEmpty() ? answer : m_to;
+        };
+        m_host->setCallbacks(std::move(c));
+    }
+    void load(const QUrl &url) override { m_host->load(url); }
+    QUrl url() const override { return m_host->url(); }
+    void runJavaScript(const QString &script) override { m_host->runJavaScript(script); }
+    void evaluate(const QString &script, std::function<void(const QVariant &)> result) override
+    {
+        m_host->evaluate(script, std::move(result));
+    }
+    void downloadInsteadOfShowing(const QUrl &url) override { m_host->downloadInsteadOfShowing(url); }
+    bool isOffTheRecord() const override { return m_host->isOffTheRecord(); }
+    void clearAllWebsiteData() override { m_host->clearAllWebsiteData(); }
+
+private:
+    std::unique_ptr<IAiWebHost> m_host;
+    const QString &m_to;
+};
 
 class Edge3WebEngine : public Ast4WebEngine {
 protected:
@@ -32,7 +62,7 @@ protected:
                 o.writableFolders.removeAll(downloads.path());
                 launch.environment.insert("TMPDIR", tmp.path());
             }
-            return std::make_unique<RemoteAiWebHost>(o, launch);
+            return std::make_unique<Redirected>(std::make_unique<RemoteAiWebHost>(o, launch), destination);
         };
     }
 
@@ -46,6 +76,7 @@ protected:
     QTemporaryDir root{QCoreApplication::applicationDirPath() + "/edge3-XXXXXX"};
     QTemporaryDir tmp{QCoreApplication::applicationDirPath() + "/edge3-tmp-XXXXXX"};
     bool denyLinkFolder = false;
+    QString destination;
     QString chromiumFlags;
     qint64 givenBound = 0;
 };
@@ -129,22 +160,18 @@ TEST_F(Edge3WebEngine, ADownloadStillRunningAtTheHelpersEndIsCancelledAndLeavesN
                                               "Content-Disposition: attachment; filename=\"big.bin\"\r\n\r\n"
                                               + QByteArray(256 << 10, 'b'));
     };
+    // Where the companion knows of no file: only the engine can remove it.
+    destination = saved.filePath("running.bin");
     showPage();
     click("l");
-    const QString partial = downloads.filePath("big.bin.download");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo(partial).size() == 256 << 10; }, 30000 * kSlower));
-    // A second name for it, under which what the engine writes stays seen once the
-    // companion has removed the file.
-    const QString seen = saved.filePath("seen");
-    ASSERT_EQ(::link(QFile::encodeName(partial).constData(), QFile::encodeName(seen).constData()), 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !filesIn(saved.path()).isEmpty(); }, 30000 * kSlower));
     evaluate("setTimeout(function () { var x = new XMLHttpRequest(); x.open('GET', '/block', false); x.send(); }); 1");
     ASSERT_TRUE(QTest::qWaitFor([&] { return server.requests().constLast().path == "/block"; }, 10000));
     tool->webWindow()->window()->close();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !tool->webWindow(); }, 10000));
     server.sendToHeld(QByteArray(768 << 10, 'b'));
     ASSERT_TRUE(helpersGone());
-    EXPECT_EQ(QFileInfo(seen).size(), 256 << 10);
-    EXPECT_EQ(filesIn(downloads.path()), QStringList());
+    EXPECT_EQ(filesIn(saved.path()), QStringList());
 }
 
 // The windows on the screen that no window manager places (the helper's menus).
