@@ -250,14 +250,19 @@ QString AiDownloadFlow::copyTo(const QString &file, const QString &target) const
     if (fd < 0)
         return failure();
     QFile out;
-    out.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle);
+    if (!out.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle))
+        ::close(fd);
     QString error;
-    while (error.isEmpty() && !in.atEnd()) {
-        const QByteArray chunk = in.read(1 << 20);
-        if (chunk.isEmpty() && in.error() != QFileDevice::NoError)
+    // As long as it was when the copy began: a file still growing would hold the copy.
+    for (qint64 left = in.size(); error.isEmpty() && left > 0;) {
+        const QByteArray chunk = in.read(qMin<qint64>(left, 1 << 20));
+        if (chunk.isEmpty()) {
             error = in.errorString();
-        else if (out.write(chunk) != chunk.size())
+            break;
+        }
+        if (out.write(chunk) != chunk.size())
             error = out.errorString();
+        left -= chunk.size();
     }
     if (error.isEmpty() && !out.flush())
         error = out.errorString();

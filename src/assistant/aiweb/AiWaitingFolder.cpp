@@ -117,6 +117,7 @@ int AiWaitingFolder::openForReading(const QString &name) const
     struct stat st = {};
     if (fd >= 0 && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
         ::close(fd);
+        errno = EISDIR;
         return -1;
     }
     if (fd >= 0)
