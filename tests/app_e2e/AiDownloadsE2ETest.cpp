@@ -93,9 +93,9 @@ TEST_F(Edge2AppAiDownloads, DownloadsAKilledRunLeftWaitingGoAtItsNextStart)
 {
     const QString users = m_root.filePath("report.docx");
     QTemporaryDir home;
-    const auto write = [](const QString &path) {
+    const auto write = [](const QString &path, const QByteArray &bytes = "mine") {
         QFile file(path);
-        return QDir().mkpath(QFileInfo(path).path()) && file.open(QIODevice::WriteOnly) && file.write("mine") == 4;
+        return QDir().mkpath(QFileInfo(path).path()) && file.open(QIODevice::WriteOnly) && file.write(bytes) > 0;
     };
     ASSERT_TRUE(write(users) && write(home.filePath("Documents/thesis2.odt")) && write(home.filePath("Documents/sub/a"))
                 && commanddb::make(database, 300));
@@ -137,14 +137,9 @@ TEST_F(Edge2AppAiDownloads, DownloadsAKilledRunLeftWaitingGoAtItsNextStart)
     // database and, through a link, the user's file.
     const QString record = m_root.filePath("AiDownloadsWaiting.json");
     ASSERT_TRUE(QFile::link(home.filePath("Documents/sub"), m_root.filePath("Caches/AiDownloads/docs"))
-                && QFile::link(home.filePath("Documents/sub"), m_root.filePath("sub")));
-    {
-        QFile file(record);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("[\"" + QFile::encodeName(database) + "\", \""
-                   + QFile::encodeName(m_root.filePath("sub/../thesis2.odt")) + "\"]");
-        file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    }
+                && QFile::link(home.filePath("Documents/sub"), m_root.filePath("sub"))
+                && write(record, "[\"" + QFile::encodeName(database) + "\", \""
+                                     + QFile::encodeName(m_root.filePath("sub/../thesis2.odt")) + "\"]"));
     AppProcess next(m_root.path());
     ASSERT_TRUE(next.start());
     ASSERT_TRUE(pump([&] { return next.output().contains("event loop running"); }, 20000)) << next.output().data();

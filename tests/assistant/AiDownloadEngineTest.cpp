@@ -44,6 +44,10 @@ protected:
                 return named("attachment; filename=\".bashrc\"");
             if (r.path == "/dots")
                 return named("attachment; filename=\"...\"");
+            if (r.path == "/journal")
+                return named("attachment; filename=\"QXSqliteDataBase.sqlite-journal\"", journal);
+            if (r.path == "/record")
+                return named("attachment; filename=\"AiDownloadsWaiting.json\"", record);
             return std::nullopt;
         };
     }
@@ -59,6 +63,12 @@ protected:
     }
 
     std::map<QByteArray, int> cuts; // requests of each cut download
+    // Files named as the application's: a journal that would take the user's commands
+    // over, and the record earlier versions kept of waiting downloads.
+    const QString database = DataPaths::getFilePath("QXSqliteDataBase.sqlite");
+    const QByteArray journal = commanddb::takeoverJournal(1);
+    const QByteArray record = "[\"" + QFile::encodeName(database) + "\"]";
+    const std::pair<QString, QString> finished{QStringLiteral("已下载100%"), QStringLiteral("download")};
 };
 
 // The engine asks again for each attempt at a cut download: each goes on in the one file
@@ -105,31 +115,9 @@ TEST_F(Edge2AiDownloadEngine, NamesThatWouldHideOrNameNoFileAreOfferedPlainAndCo
 }
 
 // The page's downloads against the application's own files and the user's keys: files
-// named as the application's wait where downloads wait, and a save dialog the user did
-// not ask for waits for them to come to the AI window.
-class Edge3AiDownloadEngine : public Edge2AiDownloadEngine {
-protected:
-    Edge3AiDownloadEngine()
-    {
-        routes = [this, shared = routes](const HttpRequestRecord &r) -> std::optional<HttpScriptedReply> {
-            if (r.path == "/journal")
-                return named("attachment; filename=\"QXSqliteDataBase.sqlite-journal\"", journal);
-            if (r.path == "/record")
-                return named("attachment; filename=\"AiDownloadsWaiting.json\"", record);
-            return shared(r);
-        };
-    }
-    // Complete, in the folder downloads wait in.
-    bool waiting(const QString &name, const QByteArray &bytes)
-    {
-        return QFileInfo(QXAIWebWindowController::waitingDownloadFolder() + '/' + name).size() == bytes.size();
-    }
-
-    const std::pair<QString, QString> finished{QStringLiteral("已下载100%"), QStringLiteral("download")};
-    const QString database = DataPaths::getFilePath("QXSqliteDataBase.sqlite");
-    const QByteArray journal = commanddb::takeoverJournal(1);
-    const QByteArray record = "[\"" + QFile::encodeName(database) + "\"]";
-};
+// named as the application's wait apart, and a save dialog the user did not ask for
+// waits for them to come to the AI window.
+using Edge3AiDownloadEngine = Edge2AiDownloadEngine;
 
 TEST_F(Edge3AiDownloadEngine, FilesNamedAsTheApplicationsWaitApartAndTheCommandsStay)
 {
@@ -139,26 +127,12 @@ TEST_F(Edge3AiDownloadEngine, FilesNamedAsTheApplicationsWaitApartAndTheCommands
     download("/journal");
     ASSERT_TRUE(QTest::qWaitFor([&] { return std::count(tips.tips.begin(), tips.tips.end(), finished) == 2; },
                                 30000 * kSlower));
-    EXPECT_TRUE(waiting("AiDownloadsWaiting.json", record) && waiting("QXSqliteDataBase.sqlite-journal", journal));
+    const QString waiting = QXAIWebWindowController::waitingDownloadFolder() + '/';
+    EXPECT_EQ(QFileInfo(waiting + "AiDownloadsWaiting.json").size(), record.size());
+    EXPECT_EQ(QFileInfo(waiting + "QXSqliteDataBase.sqlite-journal").size(), journal.size());
     EXPECT_EQ(QDir(DataPaths::dataRoot()).entryList(QDir::Files).join(u' ').toStdString(), "QXSqliteDataBase.sqlite");
     EXPECT_EQ(commanddb::rows(database), 300);
 }
-
-// The other program's line reports its text ("text <Base64>").
-struct OtherProgram {
-    QProcess process;
-    QByteArray out;
-    OtherProgram() { process.start(QStringLiteral(QX_PASTE_TARGET), {QStringLiteral("line")}); }
-    ~OtherProgram()
-    {
-        process.kill();
-        process.waitForFinished(2000);
-    }
-    bool said(const QByteArray &line)
-    {
-        return QTest::qWaitFor([&] { return (out += process.readAllStandardOutput()).contains(line); }, 10000);
-    }
-};
 
 TEST_F(Edge3AiDownloadEngine, ASaveDialogOpensOnlyInTheAiWindowAndKeepsTheKeysWhenATargetIsRefused)
 {
@@ -169,9 +143,15 @@ TEST_F(Edge3AiDownloadEngine, ASaveDialogOpensOnlyInTheAiWindowAndKeepsTheKeysWh
     showPage();
     QWidget *window = tool->webWindow()->window();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window));
-    // The user goes on in another program; the page's script downloads a file meanwhile.
-    OtherProgram other;
-    ASSERT_TRUE(other.said("ready"));
+    // The user goes on in another program, whose line reports its text ("text <Base64>");
+    // the page's script downloads a file meanwhile.
+    QProcess other;
+    QByteArray said;
+    const auto otherSaid = [&](const QByteArray &line) {
+        return QTest::qWaitFor([&] { return (said += other.readAllStandardOutput()).contains(line); }, 10000);
+    };
+    other.start(QStringLiteral(QX_PASTE_TARGET), {QStringLiteral("line")});
+    ASSERT_TRUE(otherSaid("ready"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !window->isActiveWindow(); }, 5000));
     evaluate("setTimeout(function () { var f = document.createElement('iframe'); f.src = '/dl/r';"
              " document.body.appendChild(f); }, 0); 1");
@@ -179,7 +159,7 @@ TEST_F(Edge3AiDownloadEngine, ASaveDialogOpensOnlyInTheAiWindowAndKeepsTheKeysWh
     XTestDriver x;
     x.typeKey(XK_a);
     x.typeKey(XK_b);
-    EXPECT_TRUE(other.said("text " + QByteArray("ab").toBase64()));
+    EXPECT_TRUE(otherSaid("text " + QByteArray("ab").toBase64()));
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 
     // Back in the AI window, clear of the other program's: the dialog, with the keys.
@@ -205,12 +185,9 @@ TEST_F(Edge3AiDownloadEngine, ASaveDialogOpensOnlyInTheAiWindowAndKeepsTheKeysWh
         ASSERT_TRUE(QTest::qWaitFor(dialogHasTheKeys, 5000));
     }
     x.typeKey(XK_Escape);
-    EXPECT_TRUE(QTest::qWaitFor(
-        [&] {
-            return !QApplication::activeModalWidget()
-                   && filesIn(QXAIWebWindowController::waitingDownloadFolder()).isEmpty();
-        },
-        5000));
+    const QString waiting = QXAIWebWindowController::waitingDownloadFolder();
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return !QApplication::activeModalWidget() && filesIn(waiting).isEmpty(); }, 5000));
 }
 
 } // namespace
