@@ -189,8 +189,10 @@ void checkCards(const QWidget *parent, const QWidget *window, const LayoutRefere
         if (pair.boxGap >= kApart)
             continue;
         const qreal gap = cardGap(pair, paintings);
+        if (gap >= kApart)
+            continue;
         const auto kept = reference.room.constFind(pairPlace(pair, window));
-        if (gap >= kApart || kept == reference.room.cend() || *kept < kApart)
+        if (kept == reference.room.cend() || *kept < kApart)
             continue;
         out.append({QStringLiteral("touching"),
                     describeCard(pair.upper) + QStringLiteral(" / ") + describeCard(pair.lower),
@@ -264,9 +266,10 @@ void checkBaselines(const QWidget *parent, const QWidget *window, const LayoutRe
 {
     const qreal ratio = parent->devicePixelRatioF();
     for (const SideBySide &pair : sideBySide(parent, window, paintings)) {
+        if (!offOneLine(pair.baselines[1] - pair.baselines[0], ratio))
+            continue;
         const auto kept = reference.room.constFind(rowPlace(pair, window));
-        if (kept == reference.room.cend() || offOneLine(*kept, ratio)
-            || !offOneLine(pair.baselines[1] - pair.baselines[0], ratio))
+        if (kept == reference.room.cend() || offOneLine(*kept, ratio))
             continue;
         out.append({QStringLiteral("baseline"), describe(pair.left) + QStringLiteral(" / ") + describe(pair.right),
                     QStringLiteral("on one row, their baselines stand at y %1 and %2, level in the reference language")
