@@ -208,6 +208,11 @@ std::optional<HelperEvent> parseHelperEvent(const QByteArray &payload)
         e.update.error = *err;
         return e;
     }
+    if (*kind == QLatin1String("acted")) {
+        // Whatever else the helper puts in it (a time of its own) is not read.
+        e.kind = HelperEvent::Kind::UserActed;
+        return e;
+    }
     if (*kind == QLatin1String("chooseFiles") || *kind == QLatin1String("result") || *kind == QLatin1String("pong")) {
         const auto request = integer(m, "request", 0, kMaxId);
         if (!request)

@@ -72,7 +72,8 @@ struct HelperEvent {
         NewWindow,
         ChooseFiles,
         Result,
-        Pong
+        Pong,
+        UserActed, // carries nothing: the companion stamps it with its own clock
     };
     Kind kind = Kind::Pong;
     quint64 windowId = 0;      // Ready: the page's view, to embed

@@ -71,6 +71,10 @@ public:
         // (unset: a file dialog of the host's, one at a time, files only, several at
         // once where the input allows).
         std::function<QStringList(bool multiple)> chooseFiles;
+        // The user pressed a mouse button or a key in the page: an event the window
+        // system delivered to the view, which no script of the page can make. Only the
+        // fact: whoever listens takes the time from its own clock.
+        std::function<void()> userActed;
         // The engine has gone (its process ended or stopped answering): the host shows
         // and runs nothing more. Said once, with why.
         std::function<void(const QString &why)> lost;

@@ -1,4 +1,5 @@
 // The AI web window on the real web engine, against pages served locally.
+#include "CapturedMessages.h"
 #include "FakeDesktop.h"
 #include "FakeNeighbours.h"
 #include "HRVLocalizedString.h"
@@ -100,8 +101,11 @@ TEST_F(Ast3WebEngine, PageGetsExactTextsAndItsEarliestMessageArrives)
     state->setChatGPTURL(server.baseUrl() + QStringLiteral("/chat"));
     makeController();
     EXPECT_FALSE(controller->aiWebView()->isOffTheRecord());
+    CapturedMessages messages;
     controller->initSubViews();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return clipboard.text() == QLatin1String("y"); }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return !messages.with(R"(:iOS:{"action":"copyToClipboard","text":"y"})").isEmpty(); }, 30000));
+    EXPECT_EQ(clipboard.text(), ""); // no click of the user's in the page
 
     const QString text = QStringLiteral("it's \"ok\"\n\\x\r") + QChar(0x2028) + QStringLiteral("😀</script>\x01")
                          + QString(100 * 1024, QLatin1Char('a'));

@@ -216,6 +216,24 @@ TEST_F(GuardWebLink, AResultOrMessagePastTheBoundIsRefused)
     }
 }
 
+// The helper's word that the user pressed in the page reaches the owner where it came in
+// the stream, whatever time the helper puts beside it.
+using Edge3WebHelper = WebHelperWindow;
+
+TEST_F(Edge3WebHelper, TheUsersPressIsPassedOnInItsPlace)
+{
+    auto hosted = start("own");
+    QStringList heard;
+    platform::IAiWebHost::Callbacks callbacks;
+    callbacks.userActed = [&] { heard << "pressed"; };
+    callbacks.loadingChanged = [&](auto...) { heard << "loaded"; };
+    hosted->host->setCallbacks(std::move(callbacks));
+    hosted->host->runJavaScript(QStringLiteral("press"));
+    hosted->host->evaluate(QStringLiteral("1"), [](const QVariant &) {}); // a load's news follows its answer
+    ASSERT_TRUE(QTest::qWaitFor([&] { return heard.size() == 2 || !hosted->lost.isEmpty(); }, 10000));
+    EXPECT_EQ(heard, QStringList({"pressed", "loaded"}));
+}
+
 // Where the X server cannot name a window's maker (no X-Resource), what the window says
 // of itself (_NET_WM_PID, any client may set it) is not taken for it.
 TEST(GuardWindowOwner, WithoutXResourceAWindowIsRefusedWhateverItsPidSays)

@@ -19,15 +19,20 @@
 
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QSlider>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iostream>
 #include <map>
 
 namespace {
+
+// How long after a press the page may still act on it.
+constexpr qint64 kActWindowMs = 5000;
 
 class Ast3Window : public ::testing::Test {
 protected:
@@ -104,6 +109,7 @@ TEST_F(Ast3Window, MessagesActOnTheShellClipboardAndPage)
 {
     controller->initSubViews();
     page->finish(platform::IAiWebHost::LoadStatus::Succeeded);
+    page->userPresses();
     page->post("iOS", R"({"action":"goBack"})");
     EXPECT_EQ(shell.opened, 1);
     EXPECT_EQ(shell.selected, QList<int>({0}));
@@ -113,7 +119,7 @@ TEST_F(Ast3Window, MessagesActOnTheShellClipboardAndPage)
     page->post("iOS", R"({"action":"copyToClipboard"})"); // no text: emptied all the same
     EXPECT_EQ(clipboard.clears, 1);
     EXPECT_EQ(clipboard.text(), "");
-    scheduler.advance(1000); // a page's copies: one a second
+    page->userPresses(); // a page's copies: one a press
     page->post("iOS", R"({"action":"copyToClipboard","text":"x"})");
     EXPECT_EQ(clipboard.text(), "x");
     page->post("iOS", R"({"action":"checkMicrophonePermission"})");
@@ -210,7 +216,7 @@ TEST_F(GuardAiWindow, ScriptMessagesAreLoggedOnceASecondForEachName)
         page->post("iOS", R"({"action":"copyToClipboard","text":"x"})");
         page->post("fileSelected", "{}");
     }
-    EXPECT_EQ(clipboard.clears, 1); // the copies act once a second, their drops said once
+    EXPECT_EQ(clipboard.clears, 0); // no press, no copy; their drops said once
     EXPECT_EQ(logged.size(), 3);
     scheduler.advance(1000);
     page->post("iOS", "{}");
@@ -282,25 +288,36 @@ TEST_F(EdgeAiPage, WhatThePageChoosesReachesTheLogCutAndSeldom)
     EXPECT_EQ(workspace.opened.size(), 1u);
 }
 
-TEST_F(EdgeAiPage, GoBackAndCopyActAtMostOnceASecond)
+TEST_F(EdgeAiPage, GoBackAndCopyActOnlyJustAfterAPressOnceForEach)
 {
-    for (int n = 0; n < 100; ++n) {
-        page->post("iOS", R"({"action":"goBack"})");
-        page->post("iOS", QStringLiteral(R"({"action":"copyToClipboard","text":"%1"})").arg(n));
-    }
+    const auto loop = [&](int times) {
+        for (int n = 0; n < times; ++n, scheduler.advance(100)) {
+            page->post("iOS", R"({"action":"goBack"})");
+            page->post("iOS", QStringLiteral(R"({"action":"copyToClipboard","text":"%1"})").arg(n));
+            page->post("iOS", R"({"action":"copyToClipboard"})"); // empties it
+        }
+    };
+    loop(600);
+    EXPECT_EQ(shell.opened + clipboard.clears, 0);
+    page->userPresses(); // two in a row stand for one, whose copy and emptying share it
+    page->userPresses();
+    loop(100);
     EXPECT_EQ(shell.opened, 1);
     EXPECT_EQ(clipboard.text(), "0");
-    EXPECT_EQ(logged.filter("dropped: more than one a second").size(), 2); // one a run of each
-    scheduler.advance(1000);
-    page->post("iOS", R"({"action":"goBack"})");
-    page->post("iOS", R"({"action":"copyToClipboard","text":"later"})");
+    for (const qint64 after : {kActWindowMs + 1, kActWindowMs}) { // too late, then just in time
+        page->userPresses();
+        scheduler.advance(after);
+        loop(1);
+    }
     EXPECT_EQ(shell.opened, 2);
-    EXPECT_EQ(clipboard.text(), "later");
+    EXPECT_EQ(clipboard.clears, 2);
+    EXPECT_LT(logged.filter("dropped: not just after the user's").size(), 30); // of some 2,000
 }
 
-// A page at it for ten minutes, its messages and new windows and the refusals of what
-// they set off: each kind of line at most six times in the first minute and once a
-// minute after it, and what they set off acts once a second.
+// A page at it for ten minutes while the user presses in it once a second, its messages
+// and new windows and the refusals of what they set off: each kind of line at most six
+// times in the first minute and once a minute after it, and what they set off acts once
+// a second.
 using Edge2AiPage = GuardAiWindow;
 
 TEST_F(Edge2AiPage, TenMinutesOfAPageAtItLogEachKindAboutOnceAMinuteAfterTheFirst)
@@ -313,6 +330,8 @@ TEST_F(Edge2AiPage, TenMinutesOfAPageAtItLogEachKindAboutOnceAMinuteAfterTheFirs
     constexpr qint64 kMinute = 60 * 1000;
     for (qint64 ms = 0; ms < 10 * kMinute; ms += 100) {
         const qsizetype before = logged.size();
+        if (ms % 1000 == 0)
+            page->userPresses();
         page->post("iOS", R"({"action":"goBack"})");
         page->post("iOS", R"({"action":"copyToClipboard","text":"x"})");
         page->post("iOS", R"({"action":"copyToClipboard"})"); // empties the clipboard
@@ -351,6 +370,71 @@ TEST(EdgeAiLog, APageAtItAllDayGetsALineAMinuteOfEachKind)
     EXPECT_TRUE(log.line("iOS", "x", quiet) && log.line("iOS", "x", quiet + 60000));
     EXPECT_FALSE(log.line("iOS", "x", quiet + 60999));
     EXPECT_TRUE(log.line("iOS", "x", quiet + 61000));
+}
+
+// All the page's lines together, downloads' included, stay within the hour's bytes
+// whatever their pace.
+class Edge3AiPage : public GuardAiWindow {
+protected:
+    Edge3AiPage()
+    {
+        DataPaths::setDataRootOverride(root.path());
+        setWriteLogHandler([this](const QString &line) {
+            written.emplace_back(scheduler.clock().monotonicMs(), line.toUtf8().size() + 20); // with its time stamp
+            logged << line;
+        });
+    }
+    void TearDown() override
+    {
+        controller.reset(); // its downloads' files go before their folder
+        DataPaths::setDataRootOverride({});
+        GuardAiWindow::TearDown();
+    }
+    // In memory where there is one: a day of downloads made and failed each second
+    // takes a disk's file system minutes.
+    QTemporaryDir root{QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm/qx-XXXXXX")
+                                                                 : QDir::tempPath() + QStringLiteral("/qx-XXXXXX")};
+    std::vector<std::pair<qint64, qint64>> written; // when, bytes in the day's file
+};
+
+TEST_F(Edge3AiPage, ADozenKindsAtAnyPaceStayWithin64KiBAnHour)
+{
+    using Status = platform::IAiWebHost::LoadStatus;
+    constexpr qint64 kHour = 3600 * 1000;
+    const QString text(600, QChar(0x4e2d)); // as much as a line carries, three UTF-8 bytes a letter
+    const QUrl url("https://x.example/" + text);
+    platform::IAiWebHost::Callbacks &c = page->callbacks;
+    quint32 id = 0;
+    for (const qint64 pace : {1050, 1500}) {
+        scheduler.advance(kHour);
+        written.clear();
+        logged.clear();
+        // The messages' names, the refused copy and return, loads, new windows, shown files, downloads.
+        for (qint64 ms = 0; ms < 24 * kHour; ms += pace, scheduler.advance(pace)) {
+            for (const char *name : {"iOS", "fileSelected", "blobHandler"})
+                page->post(name, R"({"action":"copyToClipboard","text":")" + text + "\"}");
+            page->post("iOS", R"({"action":"goBack"})");
+            for (const Status status : {Status::Succeeded, Status::Stopped, Status::Failed})
+                c.loadingChanged(status, url, -3, text);
+            c.newWindowRequested(url, false);
+            c.mainFrameShown(url, "image/png");
+            c.downloadDestination({++id, url, "application/zip", text, false});
+            c.downloadChanged({id, platform::IAiWebHost::DownloadUpdate::State::Failed, 0, -1, {}, text});
+        }
+        qint64 hour = 0, worst = 0, day = 0;
+        for (size_t end = 0, begin = 0; end < written.size(); ++end) {
+            hour += written[end].second;
+            day += written[end].second;
+            for (; written[begin].first <= written[end].first - kHour; ++begin)
+                hour -= written[begin].second;
+            worst = qMax(worst, hour);
+        }
+        EXPECT_LE(worst, 64 * 1024) << pace;
+        EXPECT_LE(day, 24 * 64 * 1024) << pace;
+        // The first line let through after some were left out follows one saying how many.
+        EXPECT_GE(logged.filter(QRegularExpression("past 64 KiB an hour: [1-9][0-9]* left out$")).size(), 24);
+        std::cout << pace << " ms: " << worst << " bytes in the worst hour, " << day << " in the day\n";
+    }
 }
 
 } // namespace

@@ -287,15 +287,18 @@ using EdgeWebEngine = Ast4WebEngine;
 TEST_F(EdgeWebEngine, AResultOrMessagePastTheBoundLeavesTheHelperRunning)
 {
     showPage();
+    // The page's next message still arrives: the companion answers it into the page.
+    evaluate("window.answered = 0; window.onMicrophonePermissionChanged = function () { window.answered++; }; 1");
+    int answered = 0;
     for (const char *script : {"'x'.repeat(1 << 21)", "window.webkit.messageHandlers.iOS.postMessage({action: "
                                                       "'copyToClipboard', text: 'x'.repeat(1 << 21)}); 1"}) {
         SCOPED_TRACE(script);
         EXPECT_LT(evaluate(script).toString().size(), 1 << 20);
-        evaluate("window.webkit.messageHandlers.iOS.postMessage({action: 'copyToClipboard', text: 'next'}); 1");
-        ASSERT_TRUE(QTest::qWaitFor([&] { return clipboard.text() == "next" || !tool->webWindow(); }, 10000));
+        evaluate("window.webkit.messageHandlers.iOS.postMessage({action: 'checkMicrophonePermission'}); 1");
+        ++answered;
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return !tool->webWindow() || evaluate("window.answered").toInt() == answered; }, 10000));
         ASSERT_TRUE(tool->webWindow());
-        clipboard.setText({});
-        QTest::qWait(1100); // a page's copies act once a second
     }
 }
 

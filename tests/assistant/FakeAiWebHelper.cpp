@@ -8,6 +8,8 @@
 // the file QX_FAKE_AIWEB_RECORD names, as "quit" is. QX_FAKE_AIWEB_RESULT=n answers a
 // script with a text of n characters instead: a frame past the event bound is sent but
 // for its last byte, as by a helper still sending it, and nothing more is read or sent.
+// The script "press" stands for the user's press in the page: it is told as the helper
+// tells one, but with a time of the helper's own beside it, which is not to be believed.
 #include "platform/AiWebWire.h"
 
 #include <QCborArray>
@@ -17,6 +19,7 @@
 #include <QLocalSocket>
 
 #include <cstdlib>
+#include <limits>
 #include <xcb/xcb.h>
 
 using namespace platform::aiwebwire;
@@ -73,6 +76,9 @@ int main(int argc, char **argv)
             } else if (kind == QLatin1String("ping"))
                 link.write(
                     frame(QStringLiteral("pong"), {{QStringLiteral("request"), m.value(QStringLiteral("request"))}}));
+            else if (kind == QLatin1String("run") && m.value(QStringLiteral("text")).toString() == "press")
+                link.write(
+                    frame(QStringLiteral("acted"), {{QStringLiteral("at"), std::numeric_limits<qint64>::max()}}));
             else if (kind == QLatin1String("eval") && resultSize > 0) {
                 const QByteArray result =
                     frame(QStringLiteral("result"), {{QStringLiteral("request"), m.value(QStringLiteral("request"))},

@@ -42,6 +42,7 @@ public:
         callbacks.loadingChanged(status, m_url, status == LoadStatus::Failed ? 404 : 0, {});
     }
     void post(const QString &name, const QString &json) { callbacks.scriptMessage(name, json); }
+    void userPresses() { callbacks.userActed(); }
 
 private:
     std::unique_ptr<QWidget> m_view = std::make_unique<QWidget>();

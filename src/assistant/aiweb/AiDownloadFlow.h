@@ -48,6 +48,8 @@ public:
         KeyValueStore *store = nullptr;  // remembers the folder last saved to (nullptr: nothing kept)
         QString downloadsDir{};          // "": the desktop's Downloads folder
         const Clock *clock = nullptr;    // the log's rate; nullptr: the system's
+        // Shared with the page's other lines (nullptr: one of its own).
+        std::shared_ptr<aiweb::PageLogBudget> logBudget{};
         // Whether a save dialog may take the keyboard now: the page's window is the
         // active one (nullptr: always). Until it may, finished downloads wait, and
         // windowActivated() opens the first.
@@ -98,6 +100,6 @@ private:
     QStringList m_files;             // every file made and not yet gone (saved or removed), bare names
     bool m_refusing = false;         // said once until a download is taken again
     bool m_alertOpen = false;        // a failure's alert: one at a time
-    aiweb::ScriptMessageLog m_log;
+    aiweb::ScriptMessageLog m_log{m_deps.logBudget ? m_deps.logBudget : std::make_shared<aiweb::PageLogBudget>()};
     std::shared_ptr<int> m_alive = std::make_shared<int>(0);
 };

@@ -65,7 +65,52 @@ AiMessageAction handleAiMessage(const QString &name, const QString &json)
     return action;
 }
 
-std::optional<QString> ScriptMessageLog::line(const QString &name, const QString &logLine, qint64 nowMs)
+qint64 PageLogBudget::bytesOf(const QString &line)
+{
+    // Each entry of the day's file starts "\n<yyyy-MM-dd HH:mm:ss>".
+    constexpr qint64 kEntryStamp = 20;
+    // Counted, not converted: asked of every line a page makes, most of them left out.
+    qint64 bytes = kEntryStamp;
+    for (const QChar c : line)
+        bytes += c.unicode() < 0x80 ? 1 : c.unicode() < 0x800 ? 2 : c.isSurrogate() ? 2 : 3;
+    return bytes;
+}
+
+bool PageLogBudget::fits(qint64 bytes, qint64 nowMs)
+{
+    while (!m_spent.empty() && m_spent.front().first <= nowMs - kWindowMs) {
+        m_spentBytes -= m_spent.front().second;
+        m_spent.pop_front();
+    }
+    return m_spentBytes + bytes <= kBytes;
+}
+
+void PageLogBudget::spend(qint64 bytes, qint64 nowMs)
+{
+    m_spent.emplace_back(nowMs, bytes);
+    m_spentBytes += bytes;
+}
+
+QStringList PageLogBudget::admit(const QString &line, int carried, qint64 nowMs)
+{
+    QStringList out;
+    if (m_leftOut > 0)
+        out << QStringLiteral("the AI page's lines past %1 KiB an hour: %2 left out").arg(kBytes / 1024).arg(m_leftOut);
+    out << line;
+    qint64 bytes = 0;
+    for (const QString &l : std::as_const(out))
+        bytes += bytesOf(l);
+    if (!fits(bytes, nowMs)) {
+        m_leftOut += 1 + carried;
+        return {};
+    }
+    spend(bytes, nowMs);
+    m_leftOut = 0;
+    return out;
+}
+
+std::optional<ScriptMessageLog::Passed> ScriptMessageLog::pass(const QString &name, const QString &logLine,
+                                                               qint64 nowMs)
 {
     constexpr size_t kMaxKinds = 16;
     const QString key = m_kinds.size() < kMaxKinds || m_kinds.count(name.left(64)) ? name.left(64) : QString();
@@ -79,8 +124,23 @@ std::optional<QString> ScriptMessageLog::line(const QString &name, const QString
     const int unlogged = std::exchange(kind.unlogged, 0);
     kind.intervalMs = unlogged > 0 ? qMin(kind.intervalMs * 2, kMaxIntervalMs) : kIntervalMs;
     if (unlogged == 0)
-        return logLine;
-    return logLine + QStringLiteral(" (%1 more unlogged)").arg(unlogged);
+        return Passed{logLine, 0};
+    return Passed{logLine + QStringLiteral(" (%1 more unlogged)").arg(unlogged), unlogged};
+}
+
+std::optional<QString> ScriptMessageLog::line(const QString &name, const QString &logLine, qint64 nowMs)
+{
+    if (auto passed = pass(name, logLine, nowMs))
+        return std::move(passed->text);
+    return std::nullopt;
+}
+
+QStringList ScriptMessageLog::lines(const QString &name, const QString &logLine, qint64 nowMs)
+{
+    const auto passed = pass(name, logLine, nowMs);
+    if (!passed)
+        return {};
+    return m_budget->admit(passed->text, passed->unlogged, nowMs);
 }
 
 const Clock &ScriptMessageLog::clockOrSystem(const Clock *given)
@@ -91,8 +151,8 @@ const Clock &ScriptMessageLog::clockOrSystem(const Clock *given)
 
 void ScriptMessageLog::write(const QString &name, const QString &logLine, qint64 nowMs)
 {
-    if (const auto shown = line(name, logLine, nowMs))
-        writeLog(*shown);
+    for (const QString &shown : lines(name, logLine, nowMs))
+        writeLog(shown);
 }
 
 } // namespace aiweb

@@ -32,7 +32,9 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
+#include <algorithm>
 #include <fcntl.h>
+#include <iterator>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -139,6 +141,7 @@ QXAIWebWindowController::QXAIWebWindowController(Deps deps) : m_deps(std::move(d
     downloads.dialogParent = m_window.get();
     downloads.store = m_deps.store;
     downloads.clock = m_deps.clock;
+    downloads.logBudget = m_logBudget;
     // The window is the active one while the user is in it, the page's view included.
     downloads.mayAsk = [window = m_window.get()] { return window->isActiveWindow(); };
     m_downloads = std::make_unique<AiDownloadFlow>(std::move(downloads));
@@ -161,6 +164,7 @@ QXAIWebWindowController::QXAIWebWindowController(Deps deps) : m_deps(std::move(d
             m_host->downloadInsteadOfShowing(url);
         };
         callbacks.scriptMessage = [this](const QString &name, const QString &json) { scriptMessage(name, json); };
+        callbacks.userActed = [this] { userActed(); };
         callbacks.downloadDestination = [this](const platform::IAiWebHost::Download &d) {
             return m_downloads->destination(d);
         };
@@ -397,19 +401,25 @@ void QXAIWebWindowController::pageLog(const QString &kind, const QString &line)
 bool QXAIWebWindowController::pageMayAct(PageAction action)
 {
     // A page posting in a loop would keep the main window in front of everything, or
-    // the clipboard from the user: the first acts at once, the others within its
-    // second are dropped, and said as seldom as the page's other lines.
-    ActionGate &gate = m_gates[int(action)];
+    // the clipboard from the user: as a browser lets a page write the clipboard only
+    // from the user's act in it, each press in the page lets one of each through.
     const qint64 now = clock().monotonicMs();
-    if (!gate.isOpen(now)) {
-        const QString name =
-            action == PageAction::GoBack ? QStringLiteral("goBack") : QStringLiteral("copyToClipboard");
-        pageLog(name + QStringLiteral(" dropped"),
-                QStringLiteral("AI page's %1 dropped: more than one a second").arg(name));
-        return false;
+    bool &may = m_mayAct[int(action)];
+    if (may && m_userActedMs && now - *m_userActedMs <= kUserActMs) {
+        may = false;
+        return true;
     }
-    gate.pass(now);
-    return true;
+    const QString name = action == PageAction::GoBack ? QStringLiteral("goBack") : QStringLiteral("copyToClipboard");
+    pageLog(name + QStringLiteral(" dropped"),
+            QStringLiteral("AI page's %1 dropped: not just after the user's click or key in the page").arg(name));
+    return false;
+}
+
+void QXAIWebWindowController::userActed()
+{
+    // The time is this side's own: the helper says only that the user pressed.
+    m_userActedMs = clock().monotonicMs();
+    std::fill(std::begin(m_mayAct), std::end(m_mayAct), true);
 }
 
 void QXAIWebWindowController::newWindowRequested(const QUrl &url, bool userGesture)

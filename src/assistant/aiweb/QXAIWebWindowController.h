@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <utility>
 
 class AiDownloadFlow;
@@ -119,14 +120,23 @@ private:
     void newWindowRequested(const QUrl &url, bool userGesture);
     const Clock &clock() const;
     // A line that carries what the page chose: its texts cut, at most one a second of
-    // each kind and fewer while the page keeps at it (ScriptMessageLog).
+    // each kind and fewer while the page keeps at it, all of the page's lines within one
+    // budget (ScriptMessageLog).
     void pageLog(const QString &kind, const QString &line);
     enum class PageAction { GoBack, Copy };
-    // Whether a page's message may reach outside the page now.
+    // Whether a page's message may reach outside the page now: only just after the user's
+    // own press in it, once for each press; a refusal is one of the page's lines.
     bool pageMayAct(PageAction action);
+    // The user pressed a mouse button or a key in the page, as the page's host saw it.
+    void userActed();
 
-    // What a page sets off outside itself (a new window, a return to the main window, a
-    // copy) goes at most once a second; its refusals are the page's lines (pageLog).
+    // How long after the user's press a page may still use it. Long enough for a page
+    // that answers a click after a round trip to its server, short enough that a press
+    // does not stand for what a page does on its own minutes later.
+    static constexpr qint64 kUserActMs = 5000;
+
+    // A new window the page opens goes at most once a second; its refusals are the
+    // page's lines (pageLog).
     class ActionGate {
     public:
         static constexpr qint64 kIntervalMs = 1000;
@@ -153,9 +163,14 @@ private:
     // New windows: only at the user's click, one a second at most.
     ActionGate m_newWindowGate;
     bool m_saidScriptsDropped = false;
-    aiweb::ScriptMessageLog m_messageLog;
-    aiweb::ScriptMessageLog m_pageLog;
-    ActionGate m_gates[2];
+    // One for every line of the page's, the downloads' included.
+    std::shared_ptr<aiweb::PageLogBudget> m_logBudget = std::make_shared<aiweb::PageLogBudget>();
+    aiweb::ScriptMessageLog m_messageLog{m_logBudget};
+    aiweb::ScriptMessageLog m_pageLog{m_logBudget};
+    // The user's last press in the page, and which of the page's actions it still allows:
+    // one of each, so a page looping them acts once a press, never without one.
+    std::optional<qint64> m_userActedMs;
+    bool m_mayAct[2] = {false, false};
     std::unique_ptr<QWidget> m_window;
     // Made after the window and destroyed before it: the page's view sits in the window.
     std::unique_ptr<AiDownloadFlow> m_downloads;

@@ -302,6 +302,10 @@ void RemoteAiWebHost::handle(const aiwebwire::HelperEvent &e)
         if (m_pingOutstanding == e.request)
             m_pingOutstanding.reset();
         break;
+    case Kind::UserActed:
+        if (m_callbacks.userActed)
+            m_callbacks.userActed();
+        break;
     }
 }
 

@@ -224,6 +224,7 @@ void AiWebHelperServer::hello(const QCborMap &m)
         send(QStringLiteral("newWindow"),
              {{QStringLiteral("url"), *address}, {QStringLiteral("gesture"), userGesture}});
     };
+    c.userActed = [this] { send(QStringLiteral("acted"), {}); };
     c.downloadDestination = [this](const IAiWebHost::Download &d) {
         // Without its address the file is named by its type or its suggested name.
         send(QStringLiteral("download"), {{QStringLiteral("id"), qint64(d.id)},

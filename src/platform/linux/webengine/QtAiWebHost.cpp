@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QKeyEvent>
 #include <QUuid>
 #include <QWebChannel>
 #include <QWebEngineCookieStore>
@@ -181,6 +182,63 @@ IAiWebHost::LoadStatus statusOf(QWebEngineLoadingInfo::LoadStatus s)
 }
 
 } // namespace
+
+// The user's own presses in the page: a mouse button or a key that the window system
+// delivered to the view or a widget inside it. A page's script can dispatch events of
+// its own inside the page, but none of them comes through the toolkit, so none is seen
+// here. Escape, a modifier alone and a held key's repeats are no act on the page, as in
+// a browser.
+class UserInputWatch : public QObject {
+public:
+    UserInputWatch(QWidget *view, std::function<void()> acted) : m_view(view), m_acted(std::move(acted))
+    {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+    ~UserInputWatch() override { QCoreApplication::instance()->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (isUserPress(event) && event->spontaneous() && m_view && watched->isWidgetType()) {
+            auto *widget = static_cast<QWidget *>(watched);
+            if (widget == m_view || m_view->isAncestorOf(widget))
+                m_acted();
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    static bool isUserPress(const QEvent *event)
+    {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::TouchBegin:
+        case QEvent::TabletPress:
+            return true;
+        case QEvent::KeyPress: {
+            const auto *key = static_cast<const QKeyEvent *>(event);
+            switch (key->key()) {
+            case Qt::Key_Escape:
+            case Qt::Key_Shift:
+            case Qt::Key_Control:
+            case Qt::Key_Meta:
+            case Qt::Key_Alt:
+            case Qt::Key_AltGr:
+            case Qt::Key_Super_L:
+            case Qt::Key_Super_R:
+                return false;
+            default:
+                return !key->isAutoRepeat();
+            }
+        }
+        default:
+            return false;
+        }
+    }
+
+    QPointer<QWidget> m_view;
+    std::function<void()> m_acted;
+};
 
 QtAiWebHost::QtAiWebHost(const AiWebHostOptions &options)
     : m_options(options), m_linkMark(QUuid::createUuid().toString(QUuid::Id128))
@@ -400,6 +458,11 @@ QWidget *QtAiWebHost::view()
 void QtAiWebHost::setCallbacks(Callbacks callbacks)
 {
     m_callbacks = std::move(callbacks);
+    if (!m_userInput)
+        m_userInput = std::make_unique<UserInputWatch>(m_view.get(), [this] {
+            if (m_callbacks.userActed)
+                m_callbacks.userActed();
+        });
 }
 
 void QtAiWebHost::load(const QUrl &url)

@@ -89,6 +89,8 @@ private:
     QElapsedTimer m_userLinkClock; // since the last marked click
     bool m_wipeStorage = false;
     bool m_cookiesChanged = false;
+    // The user's presses in the view, watched once there is someone to tell.
+    std::unique_ptr<QObject> m_userInput;
 };
 
 } // namespace platform::linuxbackend
