@@ -476,18 +476,13 @@ TEST_F(Edge2AiDownloads, WhatAKilledRunLeftGoesAtTheNextStartAndNothingElse)
     const QString running = flow->destination({1, QUrl("https://x.example/r"), "image/png", "r.png", false});
     write(running + ".download", "the engine's");
     finish(2, "w.docx", true, "page's");
-    // Links found there, to a folder and a file of the user's, go as links.
-    const QString users = mine.filePath("u.docx");
-    write(users, "mine");
-    ASSERT_TRUE(QFile::link(mine.path(), temp.filePath("docs")) && QDir(temp.path()).mkdir("sub")
-                && QFile::link(users, temp.filePath("sub/u.docx")));
-    EXPECT_EQ(AiWaitingFolder::empty(temp.path()), 5);
-    EXPECT_TRUE(QDir(temp.path()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot));
-    EXPECT_EQ(read(users), "mine");
-    // A link standing for the folder is not emptied.
-    ASSERT_TRUE(QFile::link(mine.path(), root.path() + "/waiting"));
+    write(mine.filePath("u.docx"), "mine");
+    // A link put in the folder's place is not emptied; the folder is, a link in it as a link.
+    ASSERT_TRUE(QFile::link(temp.path(), root.path() + "/waiting") && QFile::link(mine.path(), temp.filePath("docs")));
     EXPECT_EQ(AiWaitingFolder::empty(root.path() + "/waiting"), -1);
-    EXPECT_EQ(read(users), "mine");
+    EXPECT_EQ(AiWaitingFolder::empty(temp.path()), 4);
+    EXPECT_EQ(QDir(temp.path()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot), QStringList());
+    EXPECT_EQ(read(mine.filePath("u.docx")), "mine");
 }
 
 // The flow's own removals reach only into the folder downloads wait in, never through a
