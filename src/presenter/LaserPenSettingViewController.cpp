@@ -228,6 +228,9 @@ void LaserPenSettingViewController::configUI()
         m_voiceRadios << radio;
         m_voiceLabels << radioCaption(page);
     }
+    // Two columns: the captions of a line read as one line, on one baseline.
+    QXLabel::alignAsOneRow({m_voiceLabels[0], m_voiceLabels[1]});
+    QXLabel::alignAsOneRow({m_voiceLabels[2], m_voiceLabels[3]});
     if (voice >= 0 && voice < m_voiceRadios.size())
         voiceRadioBtnClicked(m_voiceRadios[int(voice)]);
     layoutRight();

@@ -122,6 +122,14 @@ TEST(Acc45Forms, StripPasswordFormAndLoginPanel)
     EXPECT_EQ(strip.durtionTimeLabel()->text(), "1024");
 
     QXModifyPasswordView form;
+    QList<int> captionEnds, lineEnds; // a right-to-left caption ends where its underline does
+    for (const QWidget *w : form.findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        if (qobject_cast<const QXLabel *>(w))
+            captionEnds << w->geometry().right();
+        else if (w->height() == 1)
+            lineEnds << w->geometry().right();
+    }
+    EXPECT_EQ(captionEnds, lineEnds);
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(form.textField(i)->text(), "123");
         EXPECT_EQ(form.textField(i)->echoMode(), QLineEdit::Password);

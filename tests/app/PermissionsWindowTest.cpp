@@ -207,7 +207,7 @@ TEST_F(LookPermissionsWindow, LongDescriptionsWrapAndEveryRowGrows)
             EXPECT_TRUE(!rowHeight[wraps] || rowHeight[wraps] == rowBox.height());
             rowHeight[wraps] = rowBox.height();
             EXPECT_LT(c.remedyLabel(row)->geometry().bottom(), rowBox.height());
-            EXPECT_LT(rowBox.bottom(), (row + 1) * 100);
+            EXPECT_TRUE(row == 0 || rowBox.top() > c.descriptionLabel(row - 1)->parentWidget()->geometry().bottom());
         }
     }
     EXPECT_GT(rowHeight[true], rowHeight[false]);
@@ -247,5 +247,32 @@ TEST_F(Legible2PermissionsWindow, ARemedyStandsHalfALineBelowItsDescriptionAndTh
         // A descender cut by the box reaches its last row.
         const QXLabel *request = c.tipLabel();
         EXPECT_LT(inkRows(request).second, request->geometry().bottom()) << language;
+    }
+}
+
+// Rows grown by their texts (Thai's two-line descriptions, the longest remedies) stand as
+// far apart as Chinese's, each remedy whole in its description's column, in a window
+// grown to hold them: at a fixed pitch, Thai's rows touched.
+class Legible3PermissionsWindow : public PermissionsWindow {};
+
+TEST_F(Legible3PermissionsWindow, RowsStandApartAndRemediesKeepTheirColumnInEveryLanguage)
+{
+    auto &c = make(D, D, D);
+    QWidget *window = c.window();
+    const auto row = [&](int i) { return c.descriptionLabel(i)->parentWidget()->geometry(); };
+    const int chineseGap = row(1).top() - row(0).bottom();
+    for (int language = 0; language < QXLanguageManager::kUiLanguageCount; ++language) {
+        QXLanguageManager::sharedInstance().setUiLanguageIndex(quint64(language));
+        NotificationCenter::defaultCenter().post(QString::fromLatin1(qx::notify::kUpdateTitleNotification));
+        for (int i = 0; i < 3; ++i) {
+            const QXLabel *description = c.descriptionLabel(i), *remedy = c.remedyLabel(i);
+            EXPECT_TRUE(i == 0 || row(i).top() - row(i - 1).bottom() >= chineseGap) << language;
+            EXPECT_EQ(std::pair(remedy->x(), remedy->width()), std::pair(description->x(), description->width()));
+            EXPECT_TRUE(!remedy->drawsCut() && !remedy->text().contains(u'…')
+                        && remedy->height() >= (remedy->wordWrap() ? remedy->wrappedHeight(remedy->width()) : 0))
+                << language;
+            EXPECT_LT(remedy->geometry().bottom(), row(i).height()) << language;
+        }
+        EXPECT_LT(c.permissionsView()->y() + row(2).bottom(), window->height()) << language;
     }
 }

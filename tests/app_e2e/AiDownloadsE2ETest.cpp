@@ -1,8 +1,9 @@
 // The AI page's downloads around the real application: a run killed while they wait for
-// their save dialog leaves them in the data root; the next start removes them and only
-// them.
+// their save dialog leaves them where downloads wait, apart from the application's
+// files, whatever the page named them; the next start removes them and only them.
 #include "ReceiverNode.h"
 
+#include "CommandDatabase.h"
 #include "LocalHttpServer.h"
 
 #include <QJsonArray>
@@ -18,10 +19,11 @@ using namespace receiver_node;
 // The receiver's key the profile below makes open the AI window.
 constexpr int kAiKey = 0x46;
 
-// The page starts three downloads once it has loaded, as a page's script may.
-constexpr char kPage[] = "<html><body><p>downloads</p><script>['/dl/a', '/dl/b', '/dl/c'].forEach(function (s) {"
-                         " var f = document.createElement('iframe'); f.src = s; document.body.appendChild(f); });"
-                         "</script></body></html>";
+// The page starts three downloads once it has loaded, as a page's script may: two named
+// as the database's journal and the record earlier versions kept of waiting downloads.
+constexpr char kPage[] = "<html><body><p>downloads</p><script>['/dl/journal', '/dl/record', '/dl/c'].forEach("
+                         "function (s) { var f = document.createElement('iframe'); f.src = s;"
+                         " document.body.appendChild(f); });</script></body></html>";
 
 constexpr char kBody[] = "page's";
 
@@ -50,8 +52,14 @@ protected:
             }
             if (r.path.endsWith("/ai/index.html"))
                 return HttpScriptedReply::withContentType("text/html", kPage);
-            if (r.path.startsWith("/dl/"))
-                return HttpScriptedReply::withContentType("application/octet-stream", kBody);
+            if (r.path.startsWith("/dl/")) {
+                HttpScriptedReply reply = HttpScriptedReply::withContentType("application/octet-stream", kBody);
+                if (const auto name = names.find(r.path); name != names.end()) {
+                    reply.body = name->second.second;
+                    reply.headers.append({"Content-Disposition", "attachment; filename=\"" + name->second.first + '"'});
+                }
+                return reply;
+            }
             return HttpScriptedReply::html(404, "<p>not here</p>");
         });
     }
@@ -64,25 +72,33 @@ protected:
 #endif
         return QTest::qWaitFor(done, timeoutMs);
     }
-    // The page's downloads in the data root; complete: only those whose bytes are all in.
-    QStringList waiting(bool complete = false) const
+    // The page's downloads whose bytes are all in where downloads wait.
+    QStringList waiting() const
     {
         QStringList out;
-        for (const QFileInfo &file : QDir(m_root.path()).entryInfoList({"a", "b", "c"}, QDir::Files))
-            if (!complete || file.size() == qint64(sizeof kBody - 1))
-                out << file.fileName();
+        using File = std::pair<QByteArray, QByteArray>;
+        for (const auto &[name, bytes] : {names.at("/dl/journal"), names.at("/dl/record"), File{"c", kBody}})
+            if (QFileInfo(m_root.filePath("Caches/AiDownloads/" + QString::fromUtf8(name))).size() == bytes.size())
+                out << QString::fromUtf8(name);
         return out;
     }
     LocalHttpServer api;
+    const QString database = m_root.filePath("QXSqliteDataBase.sqlite");
+    const std::map<QByteArray, std::pair<QByteArray, QByteArray>> names{
+        {"/dl/journal", {"QXSqliteDataBase.sqlite-journal", commanddb::takeoverJournal(1)}},
+        {"/dl/record", {"AiDownloadsWaiting.json", "[\"" + QFile::encodeName(database) + "\"]"}}};
 };
 
 TEST_F(Edge2AppAiDownloads, DownloadsAKilledRunLeftWaitingGoAtItsNextStart)
 {
     const QString users = m_root.filePath("report.docx");
-    {
-        QFile file(users);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write("mine") == 4);
-    }
+    QTemporaryDir home;
+    const auto write = [](const QString &path, const QByteArray &bytes = "mine") {
+        QFile file(path);
+        return QDir().mkpath(QFileInfo(path).path()) && file.open(QIODevice::WriteOnly) && file.write(bytes) > 0;
+    };
+    ASSERT_TRUE(write(users) && write(home.filePath("Documents/thesis2.odt")) && write(home.filePath("Documents/sub/a"))
+                && commanddb::make(database, 300));
     QProcessEnvironment env;
     env.insert("QX_API_BASE", api.baseUrl());
     AppProcess app(m_root.path(), env);
@@ -110,20 +126,32 @@ TEST_F(Edge2AppAiDownloads, DownloadsAKilledRunLeftWaitingGoAtItsNextStart)
     // dialog and the others waiting for their turn.
     QByteArray key = QByteArray::fromHex("0d5a4d") + char(kAiKey);
     ASSERT_TRUE(device.answer(key.leftJustified(63, '\0') + QByteArray::fromHex("4c")));
-    const QString record = m_root.filePath("AiDownloadsWaiting.json");
-    ASSERT_TRUE(pump([&] { return waiting(true).size() == 3 && QFile::exists(record); }, 60000))
+    ASSERT_TRUE(pump([&] { return waiting().size() == 3; }, 60000))
         << waiting().join(' ').toStdString() << app.output().data();
     ASSERT_TRUE(app.signal(SIGKILL));
     EXPECT_EQ(app.waitForExit(), -1);
-    ASSERT_EQ(waiting().size(), 3);
+    EXPECT_EQ(QDir(m_root.path()).entryList({"AiDownloads*", "*-journal"}), QStringList());
 
+    // Left in the waiting folder, a link to a folder of the user's; left beside the
+    // database by an earlier version, its record of waiting downloads, naming the
+    // database and, through a link, the user's file.
+    const QString record = m_root.filePath("AiDownloadsWaiting.json");
+    ASSERT_TRUE(QFile::link(home.filePath("Documents/sub"), m_root.filePath("Caches/AiDownloads/docs"))
+                && QFile::link(home.filePath("Documents/sub"), m_root.filePath("sub"))
+                && write(record, "[\"" + QFile::encodeName(database) + "\", \""
+                                     + QFile::encodeName(m_root.filePath("sub/../thesis2.odt")) + "\"]"));
     AppProcess next(m_root.path());
     ASSERT_TRUE(next.start());
     ASSERT_TRUE(pump([&] { return next.output().contains("event loop running"); }, 20000)) << next.output().data();
-    EXPECT_EQ(waiting(), QStringList());
+    EXPECT_EQ(
+        QDir(m_root.filePath("Caches/AiDownloads")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System),
+        QStringList());
     EXPECT_FALSE(QFile::exists(record));
-    EXPECT_TRUE(QFile::exists(users));
+    for (const QString &path : {users, home.filePath("Documents/thesis2.odt"), home.filePath("Documents/sub/a")})
+        EXPECT_TRUE(QFile::exists(path)) << qPrintable(path);
     EXPECT_EQ(next.terminate(), 0) << next.output().data();
+    // Any statement on the database would play a journal beside it back.
+    EXPECT_EQ(commanddb::rows(database), 300);
 }
 
 } // namespace

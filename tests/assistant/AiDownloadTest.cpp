@@ -9,6 +9,7 @@
 #include "TempDataRoot.h"
 #include "aiweb/AiDownloadFlow.h"
 #include "aiweb/AiDownloadRules.h"
+#include "aiweb/AiWaitingFolder.h"
 #include "aiweb/QXAIWebWindowController.h"
 #include "desktop/FilePicker.h"
 #include "drawing/NamedImage.h"
@@ -18,8 +19,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QJsonArray>
-#include <QJsonDocument>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -145,18 +144,17 @@ protected:
     MemoryKeyValueStore store;
     QTemporaryDir downloads; // the desktop's Downloads folder
     QTemporaryDir mine;      // a folder of the user's
-    AiDownloadFlow::Deps deps{
-        &tips,   &files, &alerts,          root.path(), temp.path(), [] { return QStringLiteral("17"); },
-        nullptr, &store, downloads.path(), nullptr};
+    AiDownloadFlow::Deps deps{&tips,   &files, &alerts,          temp.path(), [] { return QStringLiteral("17"); },
+                              nullptr, &store, downloads.path(), nullptr};
     std::unique_ptr<AiDownloadFlow> flow;
 };
 
-TEST_F(Ast4SaveFlow, SameNamedFileInTheDataRootSurvivesAndTheCopyReplacesTheTarget)
+TEST_F(Ast4SaveFlow, SameNamedFileWhereItWaitsSurvivesAndTheCopyReplacesTheTarget)
 {
-    write(root.path() + "/r.docx", "mine");
+    write(temp.path() + "/r.docx", "mine");
     const QString source = finish(1, "r.docx", false, "new");
-    EXPECT_EQ(source, root.path() + "/r (1).docx");
-    EXPECT_EQ(read(root.path() + "/r.docx"), "mine");
+    EXPECT_EQ(source, temp.path() + "/r (1).docx");
+    EXPECT_EQ(read(temp.path() + "/r.docx"), "mine");
     ASSERT_EQ(files.asked.size(), 1u);
     EXPECT_EQ(files.asked.back().request.suggestedName, "r.docx");
     // No percentage while the size was unknown; the finish tip.
@@ -261,12 +259,8 @@ TEST_F(GuardSaveFlow, TheSaveDialogGoesUnansweredWithThePagesWindow)
 {
     auto window = std::make_unique<QWidget>();
     DialogFilePicker picker(nullptr);
-    flow = std::make_unique<AiDownloadFlow>(AiDownloadFlow::Deps{.tips = &tips,
-                                                                 .files = &picker,
-                                                                 .alerts = &alerts,
-                                                                 .documentsDir = root.path(),
-                                                                 .tempDir = temp.path(),
-                                                                 .dialogParent = window.get()});
+    flow = std::make_unique<AiDownloadFlow>(AiDownloadFlow::Deps{
+        .tips = &tips, .files = &picker, .alerts = &alerts, .folder = temp.path(), .dialogParent = window.get()});
     const QString path = flow->destination({1, QUrl("https://x.example/f"), "image/png", "p.png", false});
     flow->changed({1, platform::IAiWebHost::DownloadUpdate::State::Finished, 1, 1, path, {}});
     ASSERT_TRUE(qobject_cast<QFileDialog *>(QApplication::activeModalWidget()));
@@ -281,8 +275,8 @@ using GuardLinkFolder = Ast4SaveFlow;
 TEST_F(GuardLinkFolder, LinkDownloadsWaitInAFolderOfTheUsersAlone)
 {
     const auto flowIn = [&](const QString &dir) {
-        flow = std::make_unique<AiDownloadFlow>(AiDownloadFlow::Deps{
-            .tips = &tips, .files = &files, .alerts = &alerts, .documentsDir = root.path(), .tempDir = dir});
+        flow = std::make_unique<AiDownloadFlow>(
+            AiDownloadFlow::Deps{.tips = &tips, .files = &files, .alerts = &alerts, .folder = dir});
     };
     const QString links = temp.path() + "/links", others = temp.path() + "/others", link = temp.path() + "/link";
     flowIn(links);
@@ -406,9 +400,10 @@ TEST_F(EdgeAiSave, ALinkDownloadRefusedForItsFolderShowsTheFailureTip)
     EXPECT_TRUE(tips.tips[0].first.startsWith(QStringLiteral("导出失败，error="))) << qPrintable(tips.tips[0].first);
 }
 
+// Failed downloads count no more against the bound: the next one is taken.
 TEST_F(EdgeAiSave, DownloadsThatKeepFailingRaiseOneAlertAtATime)
 {
-    for (quint32 id = 1; id <= 21; ++id) {
+    for (quint32 id = 1; id <= AiDownloadFlow::kMaxPending; ++id) {
         flow->destination({id, QUrl("https://x.example/f"), "image/png", "f.png", false});
         flow->changed({id, platform::IAiWebHost::DownloadUpdate::State::Failed, 0, -1, {}, QString(70000, 'e')});
         if (id == 20)
@@ -416,6 +411,7 @@ TEST_F(EdgeAiSave, DownloadsThatKeepFailingRaiseOneAlertAtATime)
     }
     ASSERT_EQ(alerts.count(), 2);
     EXPECT_LT(alerts.shown[0].message.size(), 1000);
+    EXPECT_FALSE(flow->destination({99, QUrl("https://x.example/g"), "image/png", "g.png", false}).isEmpty());
 }
 
 // Names that would hide the file in its folder, or name none.
@@ -443,7 +439,7 @@ TEST(Edge2DownloadRules, NamesNeverBeginWithADotAndDotsAloneTakeTheFallback)
 
 // The files the flow makes, whatever the engine and the page do: one for a download the
 // engine starts again, a bound on all of them, none left on disk when no one can save
-// them, and a record of them that the next start reads.
+// them, and what a killed run left gone at the next start.
 using Edge2AiDownloads = Ast4SaveFlow;
 
 TEST_F(Edge2AiDownloads, ADownloadTheEngineStartsAgainKeepsItsFileAndTheBoundCountsFiles)
@@ -451,7 +447,7 @@ TEST_F(Edge2AiDownloads, ADownloadTheEngineStartsAgainKeepsItsFileAndTheBoundCou
     const QString first = flow->destination({1, QUrl("https://x.example/p"), "image/png", "p.png", false});
     for (int attempt = 2; attempt <= 6; ++attempt)
         EXPECT_EQ(flow->destination({1, QUrl("https://x.example/p"), "image/png", "p.png", false}), first);
-    EXPECT_EQ(QDir(root.path()).entryList(QDir::Files), QStringList({"p.png"}));
+    EXPECT_EQ(QDir(temp.path()).entryList(QDir::Files), QStringList({"p.png"}));
     // One whose copy failed keeps its file while the window is open.
     const QString kept = finish(2, "k.docx", false, "page's");
     files.answer(mine.path() + "/no-such-folder/k.docx");
@@ -477,39 +473,51 @@ TEST_F(Edge2AiDownloads, WithNoFilePickerAFinishedDownloadGoesAtOnce)
 
 TEST_F(Edge2AiDownloads, WhatAKilledRunLeftGoesAtTheNextStartAndNothingElse)
 {
-    deps.recordFile = root.path() + "/record.json";
-    flow = std::make_unique<AiDownloadFlow>(deps);
     const QString running = flow->destination({1, QUrl("https://x.example/r"), "image/png", "r.png", false});
     write(running + ".download", "the engine's");
-    const QString waiting = finish(2, "w.docx", true, "page's");
-    const QFileInfo record(deps.recordFile);
-    ASSERT_TRUE(record.exists());
-    EXPECT_EQ(record.permissions() & 0x7777, QFileDevice::Permissions(0x6600));
+    finish(2, "w.docx", true, "page's");
+    write(mine.filePath("u.docx"), "mine");
+    // A link put in the folder's place is not emptied; the folder is, a link in it as a link.
+    ASSERT_TRUE(QFile::link(temp.path(), root.path() + "/waiting") && QFile::link(mine.path(), temp.filePath("docs")));
+    EXPECT_EQ(AiWaitingFolder::empty(root.path() + "/waiting"), -1);
+    EXPECT_EQ(AiWaitingFolder::empty(temp.path()), 4);
+    EXPECT_EQ(QDir(temp.path()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot), QStringList());
+    EXPECT_EQ(read(mine.filePath("u.docx")), "mine");
+}
 
-    // The record as a killed run leaves it, with a name outside the flow's folders and a
-    // link among them to a file of the user's, as no run of ours writes them.
-    QFile file(deps.recordFile);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    QJsonArray names = QJsonDocument::fromJson(file.readAll()).array();
-    EXPECT_EQ(names.size(), 2);
-    const QString users = mine.filePath("u.docx"), link = root.path() + "/u.docx";
-    write(users, "mine");
-    QFile::link(users, link);
-    names << users << link;
-    const QString left = root.path() + "/left.json";
-    write(left, QJsonDocument(names).toJson());
-    for (const QFileDevice::Permissions open : {QFileDevice::Permissions(0x6644), QFileDevice::Permissions(0x6600)}) {
-        QFile::setPermissions(left, open);
-        const int removed = AiDownloadFlow::removeLeftovers(left, {root.path(), temp.path()});
-        const bool alone = open == QFileDevice::Permissions(0x6600);
-        SCOPED_TRACE(alone ? "the user's alone" : "open to others");
-        EXPECT_EQ(removed, alone ? 2 : 0);
-        EXPECT_EQ(QFile::exists(running) || QFile::exists(waiting) || QFile::exists(running + ".download"), !alone);
-        EXPECT_EQ(read(users), "mine");
-        EXPECT_EQ(QFile::exists(left), !alone);
+// The flow's own removals reach only into the folder downloads wait in, never through a
+// link standing for it; what the user saves gets the mode any file they save gets.
+using Edge3AiDownloads = Ast4SaveFlow;
+
+TEST_F(Edge3AiDownloads, RemovalsStayInTheWaitingFolderAndSavedFilesFollowTheUmask)
+{
+    using State = platform::IAiWebHost::DownloadUpdate::State;
+    for (const mode_t mask : {mode_t(022), mode_t(027)}) {
+        const mode_t before = ::umask(mask);
+        finish(1, "s.docx", false, "page's");
+        files.answer(mine.filePath("s.docx"));
+        ::umask(before);
+        struct stat st = {};
+        ASSERT_EQ(::stat(QFile::encodeName(mine.filePath("s.docx")).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0666 & ~mask);
     }
+    // One cancelled, one failed, one running when the window closes; meanwhile the
+    // folder they waited in gave way to a link to a folder of the user's with files of
+    // the same names.
+    deps.folder = temp.filePath("waiting");
+    flow = std::make_unique<AiDownloadFlow>(deps);
+    finish(2, "c.docx", false, "page's");
+    flow->destination({3, QUrl("https://x.example/f"), "image/png", "f.png", false});
+    flow->destination({4, QUrl("https://x.example/w"), "image/png", "w.png", true});
+    ASSERT_TRUE(QDir(temp.path()).rename("waiting", "was") && QFile::link(mine.path(), deps.folder));
+    const QStringList names{"c.docx", "f.png", "w.png", "w.png.download"};
+    for (const QString &name : names)
+        write(mine.filePath(name), "mine");
+    files.answer(std::nullopt);
+    flow->changed({3, State::Failed, 0, -1, {}, "gone"});
     flow.reset();
-    EXPECT_FALSE(QFile::exists(deps.recordFile));
+    for (const QString &name : names)
+        EXPECT_EQ(read(mine.filePath(name)), "mine") << qPrintable(name);
 }
 
 // The application laid out as on a desktop: its data, preferences and caches in the
@@ -525,11 +533,9 @@ protected:
         AiDownloadFlow::Deps deps;
         deps.tips = &tips;
         deps.files = &files;
-        deps.documentsDir = DataPaths::dataRoot();
-        deps.tempDir = QXAIWebWindowController::defaultDownloadFolder();
+        deps.folder = QXAIWebWindowController::waitingDownloadFolder();
         deps.store = &store;
         deps.downloadsDir = downloads;
-        deps.recordFile = QXAIWebWindowController::downloadRecordFile();
         flow = std::make_unique<AiDownloadFlow>(deps);
     }
     QByteArray at(const char *name) const { return QFile::encodeName(home.filePath(name)); }
@@ -577,7 +583,7 @@ TEST_F(Edge2AiSave, NothingIsSavedAmongTheApplicationsFilesWhereverADesktopKeeps
         {autostart + "/r.desktop", "another autostart entry"},
         {home.filePath("starts/r.desktop"), "a link to the autostart folder"},
         {helper + "/link", "the web helper's link"},
-        {QXAIWebWindowController::defaultDownloadFolder() + "/r.desktop", "the link downloads' folder"},
+        {QXAIWebWindowController::waitingDownloadFolder() + "/r.desktop", "the folder downloads wait in"},
     };
     for (const auto &r : refused) {
         SCOPED_TRACE(r.what);

@@ -58,10 +58,8 @@ protected:
             o.storeBound = 32 << 20; // the page writes three times as much
             launch.environment.insert("QTWEBENGINE_CHROMIUM_FLAGS",
                                       launch.environment.value("QTWEBENGINE_CHROMIUM_FLAGS") + chromiumFlags);
-            if (denyLinkFolder) { // put outside the folders the helper may write
-                o.writableFolders.removeAll(downloads.path());
-                launch.environment.insert("TMPDIR", tmp.path());
-            }
+            if (denyWaitingFolder) // put outside the folders the helper may write
+                o.writableFolders.removeAll(QXAIWebWindowController::waitingDownloadFolder());
             return std::make_unique<Redirected>(std::make_unique<RemoteAiWebHost>(o, launch), destination);
         };
     }
@@ -74,8 +72,7 @@ protected:
     }
 
     QTemporaryDir root{QCoreApplication::applicationDirPath() + "/edge3-XXXXXX"};
-    QTemporaryDir tmp{QCoreApplication::applicationDirPath() + "/edge3-tmp-XXXXXX"};
-    bool denyLinkFolder = false;
+    bool denyWaitingFolder = false;
     QString destination;
     QString chromiumFlags;
     qint64 givenBound = 0;
@@ -214,7 +211,7 @@ TEST_F(Edge3HelperConfined, ThePageWorksAndTheEngineWritesNothingOutsideItsFolde
     chromiumFlags =
         " --ignore-certificate-errors-spki-list="
         + QCryptographicHash::hash(tls.localCertificate().publicKey().toDer(), QCryptographicHash::Sha256).toBase64();
-    denyLinkFolder = true;
+    denyWaitingFolder = true;
     showPage();
 
     // Where the engine may not write, a download fails (unconfined, it would be offered
@@ -222,7 +219,7 @@ TEST_F(Edge3HelperConfined, ThePageWorksAndTheEngineWritesNothingOutsideItsFolde
     click("l");
     ASSERT_TRUE(QTest::qWaitFor([&] { return !alerts.shown.empty() || !files.asked.empty(); }, 30000));
     EXPECT_TRUE(files.asked.empty());
-    EXPECT_EQ(filesIn(downloads.path()), QStringList());
+    EXPECT_EQ(filesIn(QXAIWebWindowController::waitingDownloadFolder()), QStringList());
 
     // Its menu opens at the user's right click.
     const int before = unmanagedWindows();

@@ -17,6 +17,7 @@
 #include "controls/QXButton.h"
 #include "services/LanguageHooks.h"
 
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QSlider>
@@ -237,8 +238,8 @@ TEST_F(EdgeAiWindow, AtMost64ScriptsWaitForThePage)
     EXPECT_EQ(page->scripts.back(), "s(63)");
 }
 
-// A link's download waits in the user's runtime folder (else the caches), never in the
-// temporary folder every user shares.
+// A download, a link's or not, waits in a folder of the user's own in the caches, never in
+// the temporary folder every user shares nor beside the database.
 TEST_F(EdgeAiWindow, ALinksDownloadWaitsInAFolderOfTheUsersByDefault)
 {
     TempDataRoot root;
@@ -255,9 +256,11 @@ TEST_F(EdgeAiWindow, ALinksDownloadWaitsInAFolderOfTheUsersByDefault)
             return made;
         };
         QXAIWebWindowController window(deps);
-        const QString path =
-            host->callbacks.downloadDestination({1, QUrl("https://x.example/f"), "image/png", "p.png", true});
-        EXPECT_TRUE(path.startsWith((folder.isEmpty() ? DataPaths::cacheRoot() : folder) + '/')) << qPrintable(path);
+        for (const bool fromLink : {true, false}) {
+            const QString path =
+                host->callbacks.downloadDestination({1 + fromLink, QUrl("https://x.example/f"), "", "p.png", fromLink});
+            EXPECT_EQ(QFileInfo(path).path().toStdString(), (DataPaths::cacheRoot() + "/AiDownloads").toStdString());
+        }
     }
 }
 

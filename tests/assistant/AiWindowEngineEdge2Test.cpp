@@ -128,7 +128,7 @@ TEST_F(Edge2WebEngine, NothingThePageFetchedStaysInTheEnginesFolderWhenTheWindow
         ASSERT_TRUE(QTest::qWaitFor([&] { return files.asked.size() == asked; }, 60000 * kSlower));
         files.answer(std::nullopt);
     }
-    const QString root = DataPaths::dataRoot();
+    const QString root = QXAIWebWindowController::waitingDownloadFolder();
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
             const QStringList coming = filesIn(root).filter(QRegularExpression("^running.*\\.download$"));

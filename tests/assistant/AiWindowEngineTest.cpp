@@ -68,7 +68,7 @@ TEST_F(Ast4WebEngine, ClickedLinkIsDownloadedAndSavedWhereTheUserChooses)
     QFile file(target);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), QByteArray(kDocument));
-    EXPECT_TRUE(QDir(downloads.path()).entryList(QDir::Files).isEmpty());
+    EXPECT_TRUE(filesIn(QXAIWebWindowController::waitingDownloadFolder()).isEmpty());
     EXPECT_EQ(tips.tips.back(), std::make_pair(QStringLiteral("导出完成"), QStringLiteral("success_icon")));
 }
 
@@ -414,7 +414,7 @@ TEST_F(EdgeWebEngine, TheLinkMarkIsTheHelpersOwnAndNewWithEachHelper)
 
 TEST_F(EdgeWebEngine, UnsavedDownloadsLeaveNothingBehindWhenTheWindowClosesOrTheHelperDies)
 {
-    const QString root = DataPaths::dataRoot();
+    const QString root = QXAIWebWindowController::waitingDownloadFolder();
     const auto frames = [&](const char *sources) {
         evaluate((QByteArray(sources)
                   + ".forEach(function (src) { var f = document.createElement('iframe');"
@@ -436,12 +436,11 @@ TEST_F(EdgeWebEngine, UnsavedDownloadsLeaveNothingBehindWhenTheWindowClosesOrThe
     files.answer(std::nullopt);
     ASSERT_TRUE(QTest::qWaitFor([&] { return files.asked.size() == 3; }, 10000 * kSlower));
     files.answer(std::nullopt);
-    ASSERT_TRUE(running(2) && QTest::qWaitFor([&] { return filesIn(downloads.path()).size() == 1; }, 30000));
+    ASSERT_TRUE(running(2) && QTest::qWaitFor([&] { return filesIn(root).contains("r.docx"); }, 30000));
     tool->webWindow()->window()->close();
     ASSERT_TRUE(helpersGone());
     QTest::qWait(500); // whatever the engine did last on its way out
     EXPECT_EQ(filesIn(root), QStringList());
-    EXPECT_EQ(filesIn(downloads.path()), QStringList());
 
     showPage();
     frames("['/dl/f', '/running']");

@@ -95,7 +95,6 @@ protected:
         deps.files = &files;
         deps.alerts = &alerts;
         deps.workspace = &workspace;
-        deps.downloadTempDir = downloads.path();
         tool = std::make_unique<QXAIWindowTool>(deps);
     }
     ~Ast4WebEngine() override
@@ -164,7 +163,6 @@ protected:
     ScriptedFilePicker files;
     RecordingAlertPresenter alerts;
     FakeWorkspace workspace;
-    QTemporaryDir downloads;
     QTemporaryDir saved;
     std::unique_ptr<QXAIWindowTool> tool;
 };

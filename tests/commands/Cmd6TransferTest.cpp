@@ -1,6 +1,7 @@
 // The audio-file transcription page over a temporary job table, a recording speech
 // service and the page world's pickers and alerts; and once end to end through the
 // real speech service to the local speech server, with a WAV that espeak-ng speaks.
+#include "DarkInk.h"
 #include "FakeDesktop.h"
 #include "LocalSpeechServer.h"
 #include "PageWorld.h"
@@ -17,6 +18,7 @@
 #include "controls/QXButton.h"
 #include "controls/QXLabel.h"
 #include "controls/QXTextField.h"
+#include "drawing/KitAppearance.h"
 #include "sqlite/WQSSqliteOperation.h"
 #include "views/RWProgressView.h"
 #include "views/RowList.h"
@@ -102,6 +104,17 @@ TEST(LegibleTransferLine, TheFolderLineReadsInTheInterfaceLanguage)
         QXTransferAudioView page({});
         EXPECT_EQ(page.defaultPathLabel()->text().toStdString(), row.line.toStdString()) << row.language;
     }
+    // A transcript's path is the user's text: it starts at the left in Arabic too.
+    QXTransferAudioCellView cell(nullptr, nullptr, nullptr);
+    cell.setLayoutDirection(Qt::RightToLeft);
+    cell.resize(500, 30);
+    QXTransferAudioModel job;
+    job.path = QStringLiteral("/home/u/notes.txt");
+    cell.setModel(job);
+    QXLabel *name = cell.nameTextField();
+    name->setTextColor(Qt::black);
+    qxFillBackground(name, Qt::white);
+    EXPECT_LT(darkInk(name->grab().toImage(), name->rect(), 128).left(), 8);
 }
 
 TEST_F(Cmd6Transfer, ListingKeepsTranscriptsThatExistAndTheRunningJob)

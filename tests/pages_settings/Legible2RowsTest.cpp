@@ -1,9 +1,10 @@
-// A slider's two ends and a caption with its value stand on one baseline in every script,
-// read off what they draw.
+// A slider's two ends, a caption with its value and a caption with its choices stand on
+// one baseline in every script, read off what they draw.
 #include "HRVLocalizedString.h"
 #include "MineContentView.h"
 #include "PageWorld.h"
 #include "PreferencesViewController.h"
+#include "controls/QXButton.h"
 #include "controls/QXLabel.h"
 #include "drawing/KitAppearance.h"
 
@@ -13,19 +14,18 @@
 #include <gtest/gtest.h>
 
 namespace {
-// The baseline `label` draws on, in its window: the darkness of its pixel rows matched
-// against its text drawn black on white on a known baseline (`margin`).
-int drawnBaseline(QXLabel &label)
+// The baseline `label` draws `text` in `font` on, in its window: the darkness of its
+// pixel rows matched against the text drawn black on white on a known baseline (`margin`).
+int drawnBaseline(QWidget &label, const QFont &font, const QString &text)
 {
-    label.setTextColor(Qt::black);
     const int margin = label.height();
     QImage shot(label.size(), QImage::Format_ARGB32), known(2 * label.width(), 3 * margin, QImage::Format_ARGB32);
     shot.fill(Qt::white);
     known.fill(Qt::white);
     label.render(&shot);
     QPainter painter(&known);
-    painter.setFont(label.drawnFont());
-    painter.drawText(QPoint(10, margin), label.text());
+    painter.setFont(font);
+    painter.drawText(QPoint(10, margin), text);
     painter.end();
     const auto ink = [](const QImage &image, int y) {
         int sum = 0;
@@ -42,6 +42,12 @@ int drawnBaseline(QXLabel &label)
             least = difference, best = baseline;
     }
     return label.mapTo(label.window(), QPoint(0, best)).y();
+}
+
+int drawnBaseline(QXLabel &label)
+{
+    label.setTextColor(Qt::black);
+    return drawnBaseline(label, label.drawnFont(), label.text());
 }
 } // namespace
 
@@ -63,6 +69,16 @@ TEST(Legible2Rows, ASlidersEndsAndACaptionWithItsValueStandOnOneBaselineInEveryS
         for (const auto &[first, second] : rows) {
             ASSERT_TRUE(first && second) << language;
             EXPECT_EQ(drawnBaseline(*first), drawnBaseline(*second)) << first->text().toStdString();
+        }
+        // A caption and the choices on its row: a Thai caption centring its own letters stood 2 px low.
+        for (const auto &[key, name] : {std::pair{"模式选择", "modeButton0"}, {"使用习惯", "leftBehaviorButton"}}) {
+            QXLabel *caption = end(key);
+            auto *choice = lighting.view()->findChild<QXButton *>(QString::fromLatin1(name));
+            ASSERT_TRUE(caption && choice) << key;
+            choice->setTitleColor(Qt::black);
+            choice->setImage({}); // its title alone
+            EXPECT_EQ(drawnBaseline(*caption), drawnBaseline(*choice, choice->face().font, choice->face().title))
+                << key << " " << language;
         }
     }
 }

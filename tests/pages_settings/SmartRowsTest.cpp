@@ -10,6 +10,7 @@
 #include "SnipShortcut.h"
 #include "SnipTranslateView.h"
 #include "controls/QXButton.h"
+#include "controls/QXLabel.h"
 #include "controls/QXPopUpButton.h"
 #include "controls/ShortcutRecorder.h"
 #include "platform/KeyCodeTable.h"
@@ -139,6 +140,8 @@ TEST(Pgs5InputSettingRow, RecordersStoreAtOnceAndShowTheDefaultForUnusableValues
     w.world.state().mouseInfoItem().setdeviceType(3);
     InputSettingView row(w.world.context());
     ASSERT_FALSE(row.shortcutsContentView()->isHidden());
+    for (int i = 0; i < 3; ++i) // a right-to-left caption ends clear of its box
+        EXPECT_GT(row.shortcutsView(i)->parentWidget()->x() - row.functionLabel(3 + i)->geometry().right(), 10);
     EXPECT_EQ(row.shortcutsView(1)->displayText(), "F2");
     EXPECT_EQ(row.shortcutsView(2)->displayText(), "F3");
 

@@ -384,10 +384,12 @@ void checkCovered(const QWidget *w, const QWidget *window, const QRect &seen, Pa
     }
 }
 
-void checkWindow(QWidget *window, Qt::LayoutDirection textDirection, QList<LayoutFinding> &out)
+void checkWindow(QWidget *window, Qt::LayoutDirection textDirection, const LayoutReference *reference,
+                 QList<LayoutFinding> &out)
 {
     Paintings paintings;
     checkLegibility(window, textDirection, paintings, out);
+    checkSpacing(window, reference, paintings, out);
     // A menu is drawn by the style, item by item; its entries are no widgets.
     if (qobject_cast<QMenu *>(window))
         return;
@@ -417,15 +419,33 @@ void checkWindow(QWidget *window, Qt::LayoutDirection textDirection, QList<Layou
 
 } // namespace
 
-QList<LayoutFinding> inspectLayout(QWidget *window, Qt::LayoutDirection textDirection)
+namespace {
+// The window and its pop-ups, as shown.
+QList<QWidget *> shownWindows(QWidget *window)
 {
-    QList<LayoutFinding> out;
     QList<QWidget *> windows{window};
     for (QWidget *w : QApplication::topLevelWidgets())
         if (w != window && w->isVisible())
             windows.append(w);
-    for (QWidget *w : windows) {
-        checkWindow(w, textDirection, out);
+    return windows;
+}
+} // namespace
+
+LayoutReference measureReference(QWidget *window)
+{
+    LayoutReference reference;
+    for (QWidget *w : shownWindows(window)) {
+        Paintings paintings;
+        measureSpacing(w, paintings, reference);
+    }
+    return reference;
+}
+
+QList<LayoutFinding> inspectLayout(QWidget *window, Qt::LayoutDirection textDirection, const LayoutReference *reference)
+{
+    QList<LayoutFinding> out;
+    for (QWidget *w : shownWindows(window)) {
+        checkWindow(w, textDirection, reference, out);
         const QScreen *screen = w->screen() ? w->screen() : QGuiApplication::primaryScreen();
         const QRect frame = w->frameGeometry();
         if (screen && !screen->geometry().contains(frame))

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QRect>
 #include <QString>
@@ -14,18 +15,35 @@ class QWidget;
 // reading direction (or a window mirrored), ink touching the side of its window, of
 // its button or of a bordered view holding it, a control on a field's row running past
 // the field's underline, a caption off the centre of the control on its row, a text
-// drawn in a face that lacks its letters.
+// drawn in a face that lacks its letters; the cards of a list run into each other, the
+// texts of a row off one baseline, the lines of a right-aligned paragraph ending apart,
+// a caption stopping short of its field's underline, a right-aligned text crowding the
+// arrow or field beside it.
 struct LayoutFinding {
     QString kind;   // "clipped", "elided", "overlap", "covered", "outside-window", "outside-screen",
-                    // "field-text", "small", "direction", "edge", "underline", "off-centre", "face"
+                    // "field-text", "small", "direction", "edge", "underline", "off-centre", "face",
+                    // "touching", "baseline", "ragged", "short-caption", "crowded"
     QString widget; // class, object name and text of the control
     QString detail;
 };
 
+// What the same window measures in the language the others are held to (Chinese, read
+// left to right, whose texts are the shortest): the room between the cards of each
+// list and between each text and the arrow or field after it, keyed by the widgets'
+// places in the window, which are the same in every language.
+struct LayoutReference {
+    QHash<QString, qreal> room;
+};
+
+// Measures the window and its other visible top-level windows, as inspectLayout reads them.
+LayoutReference measureReference(QWidget *window);
+
 // Inspects the window and the other visible top-level windows (its pop-ups) as shown,
 // in a language read in `textDirection`. A control marked as a layer (qxMarkLayer) may
-// lie over its siblings.
-QList<LayoutFinding> inspectLayout(QWidget *window, Qt::LayoutDirection textDirection = Qt::LeftToRight);
+// lie over its siblings. The rules on the room between widgets hold it against the
+// reference's where one is given.
+QList<LayoutFinding> inspectLayout(QWidget *window, Qt::LayoutDirection textDirection = Qt::LeftToRight,
+                                   const LayoutReference *reference = nullptr);
 
 // Whether a finding of a scene is a named exception; its reason comes back in `why`.
 bool isLayoutException(const QString &scene, const LayoutFinding &finding, QString *why = nullptr);

@@ -15,6 +15,7 @@
 #include <QStringList>
 
 class QLabel;
+class QLineEdit;
 class QWidget;
 
 namespace layoutcheck {
@@ -83,7 +84,8 @@ struct PaintedText {
 
 // The ink's bounds in widget coordinates, counting pixels covered by at least a
 // quarter: the faint shade antialiasing spreads past a glyph is no ink a reader sees.
-QRectF inkBounds(const QImage &ink);
+// Between `top` and `bottom` (widget coordinates) only, where given.
+QRectF inkBounds(const QImage &ink, qreal top = -1e6, qreal bottom = 1e6);
 
 // What a widget paints, with its children, on a transparent ground, and the text its
 // own painting draws. Each widget is drawn once per window for each.
@@ -103,5 +105,17 @@ private:
 // that has its letters.
 void checkLegibility(QWidget *window, Qt::LayoutDirection textDirection, Paintings &paintings,
                      QList<LayoutFinding> &out);
+
+// The underline drawn under a field, if any: a thin widget of the field's parent just
+// below it, starting where the field does.
+const QWidget *underlineOf(const QLineEdit *field, const QWidget *window);
+
+// The rules on the room between the texts and widgets of one window: cards of a list
+// apart, a row's texts on one baseline, a right-aligned paragraph's lines ending
+// together, a caption reaching its underline's end, a right-aligned text clear of what
+// follows it. Those comparing with the reference run only where one is given.
+void checkSpacing(QWidget *window, const LayoutReference *reference, Paintings &paintings, QList<LayoutFinding> &out);
+// What those rules compare: the window's room between cards and beside texts.
+void measureSpacing(QWidget *window, Paintings &paintings, LayoutReference &reference);
 
 } // namespace layoutcheck

@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include <climits>
+#include <cmath>
 #include <optional>
 
 namespace layoutcheck {
@@ -123,17 +124,18 @@ private:
 
 } // namespace
 
-QRectF inkBounds(const QImage &ink)
+QRectF inkBounds(const QImage &ink, qreal top, qreal bottom)
 {
     constexpr int kCovered = 64;
     QRect pixels;
-    for (int y = 0; y < ink.height(); ++y) {
+    const qreal ratio = ink.devicePixelRatio();
+    const int first = qMax(0, int(std::floor(top * ratio))), last = qMin(ink.height(), int(std::ceil(bottom * ratio)));
+    for (int y = first; y < last; ++y) {
         const auto *line = reinterpret_cast<const QRgb *>(ink.constScanLine(y));
         for (int x = 0; x < ink.width(); ++x)
             if (qAlpha(line[x]) >= kCovered)
                 pixels |= QRect(x, y, 1, 1);
     }
-    const qreal ratio = ink.devicePixelRatio();
     return pixels.isEmpty() ? QRectF() : QRectF(QPointF(pixels.topLeft()) / ratio, QSizeF(pixels.size()) / ratio);
 }
 

@@ -583,20 +583,11 @@ void checkEdges(const QWidget *w, const QWidget *window, Paintings &paintings, Q
 // A field drawn over an underline: every control on the field's row ends within it.
 void checkUnderline(const QLineEdit *field, const QWidget *window, QList<LayoutFinding> &out)
 {
-    const QWidget *parent = field->parentWidget();
-    if (!parent)
-        return;
-    const QRect f = field->geometry();
-    const QWidget *underline = nullptr;
-    for (const QObject *c : parent->children()) {
-        const auto *u = qobject_cast<const QWidget *>(c);
-        if (u && u != field && shown(u, window) && !isControl(u) && u->height() <= 2 && u->width() >= f.width() / 2
-            && u->y() >= f.bottom() - 2 && u->y() <= f.bottom() + 6 && u->x() <= f.x() + 2
-            && u->geometry().right() >= f.x())
-            underline = u;
-    }
+    const QWidget *underline = underlineOf(field, window);
     if (!underline)
         return;
+    const QWidget *parent = field->parentWidget();
+    const QRect f = field->geometry();
     const QRect line = underline->geometry();
     for (const QObject *c : parent->children()) {
         const auto *w = qobject_cast<const QWidget *>(c);
@@ -708,6 +699,23 @@ void checkRows(const QWidget *parent, const QWidget *window, Paintings &painting
 }
 
 } // namespace
+
+const QWidget *underlineOf(const QLineEdit *field, const QWidget *window)
+{
+    const QWidget *parent = field->parentWidget();
+    if (!parent)
+        return nullptr;
+    const QRect f = field->geometry();
+    const QWidget *underline = nullptr;
+    for (const QObject *c : parent->children()) {
+        const auto *u = qobject_cast<const QWidget *>(c);
+        if (u && u != field && shown(u, window) && !isControl(u) && u->height() <= 2 && u->width() >= f.width() / 2
+            && u->y() >= f.bottom() - 2 && u->y() <= f.bottom() + 6 && u->x() <= f.x() + 2
+            && u->geometry().right() >= f.x())
+            underline = u;
+    }
+    return underline;
+}
 
 void checkLegibility(QWidget *window, Qt::LayoutDirection textDirection, Paintings &paintings,
                      QList<LayoutFinding> &out)

@@ -342,6 +342,10 @@ int runCheck(QStringList args, int argc, char **argv)
                     folder.isEmpty() ? "" : qPrintable(QStringLiteral(" [%1]").arg(folder)), qPrintable(f.kind),
                     qPrintable(f.widget), qPrintable(f.detail));
     };
+    // Each scene's room between cards and beside texts in Chinese, which every language is
+    // held to: measured in the run's Chinese pass, or drawn for it once where the run has none.
+    constexpr int kReferenceLanguage = 0;
+    QHash<QString, LayoutReference> references;
     QHash<QString, SceneLook> looks;
     QHash<QString, QImage> atScale; // block means of each scene and language, for the scale comparison
     for (qsizetype pass = 0; pass < languages.size(); ++pass) {
@@ -349,10 +353,18 @@ int runCheck(QStringList args, int argc, char **argv)
         const QString folder = HRVLocalizedString::folderForIndex(quint64(language));
         const Qt::LayoutDirection direction = QLocale(folder).textDirection();
         for (const SceneDef *scene : scenes) {
+            if (picturesOnly.isEmpty() && language != kReferenceLanguage && !references.contains(scene->name))
+                (void)drawScene(*scene, kReferenceLanguage, qtTexts, [&](QWidget *window, SceneWorld &) {
+                    references.insert(scene->name, measureReference(window));
+                });
             const auto inspect = [&](QWidget *window, SceneWorld &world) {
                 if (!picturesOnly.isEmpty())
                     return;
-                for (const LayoutFinding &f : inspectLayout(window, direction))
+                if (language == kReferenceLanguage && !references.contains(scene->name))
+                    references.insert(scene->name, measureReference(window));
+                const auto reference = references.constFind(scene->name);
+                for (const LayoutFinding &f :
+                     inspectLayout(window, direction, reference == references.cend() ? nullptr : &*reference))
                     report(scene->name, folder, f);
                 const PageTexts pageTexts{&hrvAppLocalizedString,
                                           [&](const QString &key) { return isTranslated(tables, folder, key); },

@@ -158,8 +158,8 @@ DeviceAssembly::DeviceAssembly(CoreAssembly &core, const Options &options)
     ai.store = &core.store();
     m_aiWindow.install(std::make_unique<QXAIWindowTool>(std::move(ai)));
     // What a run killed with its AI window open left waiting would stay for good, and
-    // nothing built later runs at every start: a look at one file, which is not there
-    // unless such a run left it, made before anything else of this run can wait.
+    // nothing built later runs at every start: a look into the waiting folder (empty
+    // unless such a run left something), made before anything else of this run can wait.
     QXAIWebWindowController::removeLeftoverDownloads();
 
     // The higher layers as the device layers reach them: the shared key flags, the

@@ -10,7 +10,6 @@
 #include "desktop/WindowPlacement.h"
 #include "drawing/KitAppearance.h"
 #include "drawing/NamedImage.h"
-#include "drawing/TextFit.h"
 #include "platform/IWorkspace.h"
 #include "services/AlertPresenter.h"
 #include "views/LayerMark.h"
@@ -19,7 +18,6 @@
 #include <QDir>
 #include <QEvent>
 #include <QFileInfo>
-#include <QFontMetrics>
 #include <QStandardPaths>
 #include <QUrl>
 #include <QWidget>
@@ -44,15 +42,21 @@ constexpr std::array<PermissionRow, platform::kPermissionKindCount> kRows{{
     {"屏幕录制", "需要\"屏幕录制\"权限用于使用截图识别文字和翻译", "screen-recording"},
 }};
 
+// The window's size while its rows fit the room it gives them; longer rows make it taller.
 constexpr QSize kWindowSize(520, 400);
 constexpr int kWindowMargin = 10;
+constexpr int kRowsTop = 20 + 18 + 30;
+constexpr int kRowsRoom = 300;
+constexpr int kRowsBottom = kWindowSize.height() - kRowsTop - kRowsRoom;
 constexpr int kTipHeight = 18;
 constexpr QSize kActionSize(50, 25);
 constexpr int kActionRight = 20;
 // Between a row's texts and its action button.
 constexpr int kTextToAction = 10;
 constexpr int kRowHeight = 70;
-constexpr int kRowPitch = 100;
+// Between two rows: what one-line rows with room for a remedy (78 high) leave at the
+// pitch of 100 they were laid out at; rows grown for longer texts keep it.
+constexpr int kRowGap = 22;
 constexpr int kDescriptionTop = 15 + 16 + 5;
 constexpr int kDescriptionHeight = 16;
 // The remedy under a description is a paragraph of its own: half a line apart, not at
@@ -194,10 +198,10 @@ void QXAuthorityManagementWindowController::windowDidLoad()
                           QRect(kWindowMargin, 20, kWindowSize.width() - 2 * kWindowMargin, kTipHeight));
     m_tipLabel->setAlignment(Qt::AlignCenter);
     m_permissionsView = new QWidget(m_window);
-    m_permissionsView->setGeometry(30, 20 + 18 + 30, kWindowSize.width() - 60, 300);
+    m_permissionsView->setGeometry(30, kRowsTop, kWindowSize.width() - 60, kRowsRoom);
     // Takes no room: the instructions pictures are never seen.
     m_instructionsImageView = new QLabel(m_window);
-    m_instructionsImageView->setGeometry(30, 20 + 18 + 30, 0, 260);
+    m_instructionsImageView->setGeometry(30, kRowsTop, 0, 260);
 
     const QString languageChanged = QString::fromLatin1(qx::notify::kUpdateTitleNotification);
     NotificationCenter::defaultCenter().removeObserver(this, languageChanged);
@@ -235,16 +239,16 @@ void QXAuthorityManagementWindowController::initSubViews()
     m_descriptionLabels.fill(nullptr);
     for (int row = 0; row < int(kRows.size()); ++row)
         buildRow(row);
-    layoutRows();
     for (int row = 0; row < int(kRows.size()); ++row)
         checkRow(row);
+    layoutRows();
 }
 
 void QXAuthorityManagementWindowController::buildRow(int row)
 {
     const int width = m_permissionsView->width();
     auto *rowView = new QWidget(m_permissionsView);
-    rowView->setGeometry(0, kRowPitch * row, width, kRowHeight);
+    rowView->setGeometry(0, 0, width, kRowHeight); // placed by layoutRows
     rowView->show();
 
     auto *background = new QXButton(rowView);
@@ -263,10 +267,9 @@ void QXAuthorityManagementWindowController::buildRow(int row)
         rowLabel(rowView, QColor(38, 12, 12), 10, QRect(10, kDescriptionTop, width - 100, kDescriptionHeight));
     description->setText(qxAppDisplayName() + normalizedPermissionText(localized(kRows[row].description)));
     m_descriptionLabels[row] = description;
-    // Below the action button, so it may take the whole row.
-    m_remedyLabels[row] =
-        rowLabel(rowView, kRemedyColor, 10,
-                 QRect(10, kDescriptionTop + kDescriptionHeight + kRemedyGap, width - 20, kRemedyHeight));
+    // In the description's column (sized with it below), a paragraph under it.
+    m_remedyLabels[row] = rowLabel(rowView, kRemedyColor, 10,
+                                   QRect(10, kDescriptionTop + kDescriptionHeight + kRemedyGap, 0, kRemedyHeight));
     m_remedyLabels[row]->hide();
 
     auto *action = new QXButton(rowView);
@@ -282,41 +285,48 @@ void QXAuthorityManagementWindowController::buildRow(int row)
                         kActionSize.height());
     for (QXLabel *text : {title, description})
         text->resize(std::min(text->width(), action->x() - kTextToAction - text->x()), text->height());
+    m_remedyLabels[row]->resize(description->width(), kRemedyHeight);
     connect(action, &QXButton::clicked, this, [this, action] { selectAuthorityWithIndex(action->tag()); });
     m_buttons[row] = action;
 }
 
-// A description too long for one line at its own size (a longer translation, or one
-// drawn larger than its font to stay readable) wraps rather than shrinking past
-// reading; every row then grows by the lines it added, so the rows stay alike, and the
-// pitch between them leaves room for that.
+// A description or a remedy too long for one line at its own size (a longer
+// translation, or one drawn larger than its font to stay readable) wraps rather than
+// shrinking past reading; every row then grows by the lines it added, so the rows stay
+// alike, and they stand apart by their heights, the window growing when they no longer
+// fit the room it gives them.
 void QXAuthorityManagementWindowController::layoutRows()
 {
-    int extra = 0;
-    for (QXLabel *description : m_descriptionLabels) {
-        description->setWordWrap(false);
-        if (!description->drawsShrunk())
-            continue;
-        description->setWordWrap(true);
-        description->resize(description->width(),
-                            std::max(kDescriptionHeight, description->wrappedHeight(description->width())));
-        extra = std::max(extra, description->height() - kDescriptionHeight);
+    const auto wrapWhenShrunk = [](QXLabel *label, int oneLine) {
+        label->setWordWrap(false);
+        label->resize(label->width(), oneLine);
+        if (label->text().isEmpty() || !label->drawsShrunk())
+            return;
+        label->setWordWrap(true);
+        label->resize(label->width(), std::max(oneLine, label->wrappedHeight(label->width())));
+    };
+    // Room for a one-line remedy is kept where none shows, so a row does not jump when one comes.
+    int height = kRowHeight;
+    for (int row = 0; row < int(kRows.size()); ++row) {
+        QXLabel *description = m_descriptionLabels[row], *remedy = m_remedyLabels[row];
+        wrapWhenShrunk(description, kDescriptionHeight);
+        wrapWhenShrunk(remedy, kRemedyHeight);
+        const int remedyHeight = remedy->isHidden() ? kRemedyHeight : remedy->height();
+        height = std::max(height, kDescriptionTop + description->height() + kRemedyGap + remedyHeight + kRowBottom);
     }
-    const int height =
-        std::max(kRowHeight, kDescriptionTop + kDescriptionHeight + extra + kRemedyGap + kRemedyHeight + kRowBottom);
+    int top = 0;
     for (int row = 0; row < int(kRows.size()); ++row) {
         QWidget *rowView = m_descriptionLabels[row]->parentWidget();
-        rowView->resize(rowView->width(), height);
+        rowView->setGeometry(0, top, rowView->width(), height);
+        top += height + kRowGap;
         m_btnBgViewArr[row]->resize(rowView->width(), height);
         m_buttons[row]->move(m_buttons[row]->x(), (height - m_buttons[row]->height()) / 2);
-        // Below the button the remedy takes the whole row; a row grown for another row's
-        // description moves the button down beside the remedy, which then stops short of it.
         QXLabel *remedy = m_remedyLabels[row];
-        const QRect button = m_buttons[row]->geometry();
-        const int top = m_descriptionLabels[row]->geometry().bottom() + 1 + kRemedyGap;
-        const int right = top > button.bottom() ? rowView->width() - 10 : button.left() - 10;
-        remedy->setGeometry(remedy->x(), top, std::max(0, right - remedy->x()), remedy->height());
+        remedy->move(remedy->x(), m_descriptionLabels[row]->geometry().bottom() + 1 + kRemedyGap);
     }
+    const int rowsHeight = std::max(kRowsRoom, top - kRowGap);
+    m_permissionsView->resize(m_permissionsView->width(), rowsHeight);
+    m_window->setFixedSize(kWindowSize.width(), kRowsTop + rowsHeight + kRowsBottom);
 }
 
 void QXAuthorityManagementWindowController::checkPermission(bool show)
@@ -325,6 +335,9 @@ void QXAuthorityManagementWindowController::checkPermission(bool show)
     m_isAllOpenAuthority = true;
     for (int row = 0; row < int(kRows.size()); ++row)
         checkRow(row);
+    // A remedy that came or went, or changed, moves the rows under it.
+    if (m_window)
+        layoutRows();
     if (show && !m_isAllOpenAuthority)
         showWindow();
 }
@@ -371,8 +384,7 @@ void QXAuthorityManagementWindowController::checkRow(int row)
         button->setTitle(localized("添加"));
         const QString text = remedyText(result.remedy);
         const QString tip = result.detail.isEmpty() ? text : text + u'\n' + result.detail;
-        remedy->setText(
-            QFontMetrics(textfit::readable(remedy->font(), text)).elidedText(text, Qt::ElideRight, remedy->width()));
+        remedy->setText(text);
         remedy->setToolTip(tip);
         button->setToolTip(tip);
         remedy->setVisible(!text.isEmpty());

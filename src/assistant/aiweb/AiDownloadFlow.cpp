@@ -13,132 +13,38 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QJsonArray>
-#include <QJsonDocument>
 #include <QStandardPaths>
 #include <QUuid>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
-namespace {
-
-// A record far larger than 50 paths is not one of ours.
-constexpr qint64 kMaxRecordBytes = 1 << 20;
-
-// Replaced in one step, readable and writable by its owner only: the names in it are
-// removed at the next start, so no one else may put any there.
-bool writePrivateFile(const QString &path, const QByteArray &bytes)
-{
-    const QByteArray target = QFile::encodeName(path);
-    const QByteArray next = target + ".new";
-    ::unlink(next.constData());
-    const int fd = ::open(next.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0)
-        return false;
-    const bool written = ::write(fd, bytes.constData(), size_t(bytes.size())) == bytes.size();
-    ::close(fd);
-    if (!written || std::rename(next.constData(), target.constData()) != 0) {
-        ::unlink(next.constData());
-        return false;
-    }
-    return true;
-}
-
-// A regular file (not a link) directly in one of the folders.
-bool isLeftover(const QString &path, const QStringList &folders)
-{
-    struct stat st = {};
-    if (!QDir::isAbsolutePath(path) || ::lstat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode))
-        return false;
-    const QString folder = QFileInfo(QDir::cleanPath(path)).absolutePath();
-    return std::any_of(folders.cbegin(), folders.cend(),
-                       [&](const QString &f) { return !f.isEmpty() && QDir::cleanPath(f) == folder; });
-}
-
-} // namespace
-
-AiDownloadFlow::AiDownloadFlow(Deps deps) : m_deps(std::move(deps)) {}
+AiDownloadFlow::AiDownloadFlow(Deps deps) : m_deps(std::move(deps)), m_folder(m_deps.folder) {}
 
 AiDownloadFlow::~AiDownloadFlow()
 {
     // Nothing else would ever remove them: what the user did not save goes with the
-    // window, wherever it waited, running or not.
-    for (const QString &path : std::as_const(m_files)) {
-        QFile::remove(path);
-        QFile::remove(path + QLatin1String(platform::IAiWebHost::kPartialSuffix));
-    }
-    if (!m_deps.recordFile.isEmpty())
-        QFile::remove(m_deps.recordFile);
+    // window, running or not.
+    for (const QString &file : std::as_const(m_files))
+        m_folder.remove(file);
 }
 
-int AiDownloadFlow::removeLeftovers(const QString &recordFile, const QStringList &folders)
+void AiDownloadFlow::remove(const QString &file)
 {
-    const QByteArray name = QFile::encodeName(recordFile);
-    struct stat st = {};
-    if (recordFile.isEmpty() || ::lstat(name.constData(), &st) != 0)
-        return 0;
-    if (!S_ISREG(st.st_mode) || st.st_uid != ::geteuid() || (st.st_mode & 0077) != 0 || st.st_size > kMaxRecordBytes) {
-        writeLog(QStringLiteral("AI downloads' record %1 is not this user's alone: left unread").arg(recordFile));
-        return 0;
-    }
-    QFile file(recordFile);
-    const QJsonArray paths =
-        file.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(file.read(kMaxRecordBytes)).array() : QJsonArray();
-    int removed = 0;
-    for (const QJsonValue &value : paths) {
-        const QString path = value.toString();
-        const QString partial = path + QLatin1String(platform::IAiWebHost::kPartialSuffix);
-        if (isLeftover(partial, folders))
-            QFile::remove(partial);
-        if (isLeftover(path, folders) && QFile::remove(path))
-            ++removed;
-    }
-    QFile::remove(recordFile);
-    writeLog(QStringLiteral("removed %1 unsaved AI download(s) left waiting by an earlier run").arg(removed));
-    return removed;
-}
-
-void AiDownloadFlow::made(const QString &path)
-{
-    m_files << path;
-    writeRecord();
-}
-
-void AiDownloadFlow::remove(const QString &path)
-{
-    QFile::remove(path);
-    QFile::remove(path + QLatin1String(platform::IAiWebHost::kPartialSuffix));
-    m_files.removeAll(path);
-    writeRecord();
-}
-
-void AiDownloadFlow::writeRecord() const
-{
-    if (m_deps.recordFile.isEmpty())
-        return;
-    if (m_files.isEmpty()) {
-        QFile::remove(m_deps.recordFile);
-        return;
-    }
-    if (!writePrivateFile(m_deps.recordFile, QJsonDocument(QJsonArray::fromStringList(m_files)).toJson()))
-        qxLogOnce(QStringLiteral("aiweb-record"),
-                  QStringLiteral("cannot write %1: a killed run's AI downloads would stay").arg(m_deps.recordFile));
+    m_folder.remove(file);
+    m_files.removeAll(file);
 }
 
 aiweb::ResolvedFolders AiDownloadFlow::ownFolders() const
 {
     // Its data (the database, the logs, the web profile), its preferences, its caches,
-    // the folders downloads wait in, the autostart folder (any entry there runs at the
+    // the folder downloads wait in, the autostart folder (any entry there runs at the
     // next login) and its runtime entries (the web helper's link).
-    QStringList folders{DataPaths::dataRoot(),  QFileInfo(DataPaths::preferenceFile()).absolutePath(),
-                        DataPaths::cacheRoot(), DataPaths::autostartFolder(),
-                        m_deps.documentsDir,    m_deps.tempDir};
+    QStringList folders{DataPaths::dataRoot(), QFileInfo(DataPaths::preferenceFile()).absolutePath(),
+                        DataPaths::cacheRoot(), DataPaths::autostartFolder(), m_folder.path()};
     folders << aiweb::runtimeEntries();
     return aiweb::ResolvedFolders(folders);
 }
@@ -159,7 +65,7 @@ QString AiDownloadFlow::destination(const platform::IAiWebHost::Download &downlo
     // The engine starts a download whose connection was cut again by itself, asking
     // anew under the same id: it goes on in the file made for it, not in one more.
     if (const auto it = m_running.find(download.id); it != m_running.end())
-        return it->second.path;
+        return m_folder.filePath(it->second.file);
     // A page that starts downloads faster than anyone saves them fills no disk and
     // opens no pile of dialogs.
     if (size_t(m_files.size()) >= kMaxPending) {
@@ -170,40 +76,29 @@ QString AiDownloadFlow::destination(const platform::IAiWebHost::Download &downlo
     m_refusing = false;
     const QString name = aiweb::downloadFileName(download.suggestedName, download.mimeType, download.url,
                                                  m_deps.timeStamp ? m_deps.timeStamp() : QString());
-    QString why;
-    const QString dir = download.fromLink ? linkFolder(&why) : m_deps.documentsDir;
-    if (dir.isEmpty()) {
-        // The user clicked the link: they hear that nothing comes of it.
-        const auto [text, image] = aiweb::saveTip(download.mimeType, false, why);
-        tip(text, image);
-        return {};
-    }
-    if (!QDir().mkpath(dir)) {
-        writeLog(QStringLiteral("download: cannot make %1").arg(dir));
-        return {};
-    }
-    const auto path = aiweb::reserveUnusedPath(dir, name);
-    if (!path) {
-        log(QStringLiteral("no file"),
-            QStringLiteral("download: no file for %1 in %2").arg(aiweb::loggedText(name), dir));
-        return {};
-    }
-    m_running[download.id] = {download.mimeType, name, *path};
-    made(*path);
-    log(QStringLiteral("download"),
-        QStringLiteral("download:%1 -> %2").arg(aiweb::loggedText(download.url), aiweb::loggedText(name)));
-    return *path;
-}
-
-QString AiDownloadFlow::linkFolder(QString *why) const
-{
     // The file waits there for the save dialog: in a folder anyone could enter, another
     // user could read it or swap it for one of theirs before it is copied.
-    const QString dir = DataPaths::ensurePrivateDir(m_deps.tempDir, why);
-    if (dir.isEmpty())
+    if (QString why; !m_folder.ensure(&why)) {
         writeLog(
-            QStringLiteral("download refused: %1 is not a folder of this user's alone (%2)").arg(m_deps.tempDir, *why));
-    return dir;
+            QStringLiteral("download refused: %1 is not a folder of this user's alone (%2)").arg(m_folder.path(), why));
+        // The user who clicked a link hears that nothing comes of it.
+        if (download.fromLink) {
+            const auto [text, image] = aiweb::saveTip(download.mimeType, false, why);
+            tip(text, image);
+        }
+        return {};
+    }
+    const auto file = m_folder.reserve(name);
+    if (!file) {
+        log(QStringLiteral("no file"),
+            QStringLiteral("download: no file for %1 in %2").arg(aiweb::loggedText(name), m_folder.path()));
+        return {};
+    }
+    m_running[download.id] = {download.mimeType, name, *file};
+    m_files << *file;
+    log(QStringLiteral("download"),
+        QStringLiteral("download:%1 -> %2").arg(aiweb::loggedText(download.url), aiweb::loggedText(name)));
+    return m_folder.filePath(*file);
 }
 
 QString AiDownloadFlow::saveFolder()
@@ -229,11 +124,6 @@ QString AiDownloadFlow::saveFolder()
     return usable(QDir::homePath()) ? QDir::homePath() : QString();
 }
 
-bool AiDownloadFlow::inLinkFolder(const QString &path) const
-{
-    return QFileInfo(path).absolutePath() == QFileInfo(m_deps.tempDir).absoluteFilePath();
-}
-
 void AiDownloadFlow::changed(const platform::IAiWebHost::DownloadUpdate &update)
 {
     using State = platform::IAiWebHost::DownloadUpdate::State;
@@ -251,19 +141,18 @@ void AiDownloadFlow::changed(const platform::IAiWebHost::DownloadUpdate &update)
         tip(localizedText(QStringLiteral("已下载%1%")).arg(100), QStringLiteral("download"));
         // The file is the one this flow named: the engine's report of where it went is
         // not believed, as saving moves the file it names.
-        if (update.path != done.path)
+        if (update.path != m_folder.filePath(done.file))
             log(QStringLiteral("reported"), QStringLiteral("download %1 reported at %2, kept at %3")
                                                 .arg(update.id)
-                                                .arg(aiweb::loggedText(update.path), done.path));
-        if (inLinkFolder(done.path))
-            QFile::setPermissions(done.path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+                                                .arg(aiweb::loggedText(update.path), m_folder.filePath(done.file)));
+        m_folder.keepPrivate(done.file);
         m_waiting.push_back(done);
         saveNext();
         break;
     }
     case State::Failed:
         // The file made for it holds nothing of the user's.
-        remove(it->second.path);
+        remove(it->second.file);
         m_running.erase(it);
         log(QStringLiteral("failed"), QStringLiteral("download failed: %1").arg(aiweb::loggedText(update.error)));
         // A page whose downloads keep failing raises one alert, not a pile of them.
@@ -280,15 +169,22 @@ void AiDownloadFlow::changed(const platform::IAiWebHost::DownloadUpdate &update)
     }
 }
 
+void AiDownloadFlow::windowActivated()
+{
+    saveNext();
+}
+
 void AiDownloadFlow::saveNext()
 {
     if (!m_deps.files) {
         // No one to ask: nothing can be saved.
         for (const Running &waiting : std::exchange(m_waiting, {}))
-            remove(waiting.path);
+            remove(waiting.file);
         return;
     }
-    if (m_saving || m_waiting.empty())
+    // A dialog the user did not ask for, opened over another program, would take the
+    // keys typed there: it waits for the user to come to the page's window.
+    if (m_saving || m_waiting.empty() || (m_deps.mayAsk && !m_deps.mayAsk()))
         return;
     m_saving = m_waiting.front();
     m_waiting.pop_front();
@@ -308,17 +204,16 @@ void AiDownloadFlow::saveNext()
 void AiDownloadFlow::saved(const std::optional<QString> &chosen)
 {
     const Running done = *std::exchange(m_saving, std::nullopt);
-    const QString &source = done.path;
-    const QString &mimeType = done.mimeType;
     // Cancelled: nothing else would ever remove it.
     if (!chosen || chosen->isEmpty()) {
-        remove(source);
+        remove(done.file);
         return;
     }
     const QString target = *chosen;
     // Over the database, the preferences, a log or the autostart entry, a page's file
     // would break the application or run at the next login: the user is told and asked
-    // again. The file waiting for this dialog is among them too.
+    // again, once the page's window has the keyboard back. The file waiting for this
+    // dialog is among them too.
     if (aiweb::isInsideAny(target, ownFolders())) {
         writeLog(QStringLiteral("download not saved among the application's own files: %1").arg(target));
         tip(localizedText(QStringLiteral("不能保存到应用自己的文件夹，请选择其他位置")), QStringLiteral("error_icon"));
@@ -327,20 +222,54 @@ void AiDownloadFlow::saved(const std::optional<QString> &chosen)
     }
     if (m_deps.store)
         m_deps.store->setValue(QString::fromLatin1(kSaveFolderKey), QFileInfo(target).absolutePath());
-    // Copy beside the target, then replace it in one step: the user's file is
-    // never gone before the copy is whole.
-    const QString part = target + QStringLiteral(".part-") + QUuid::createUuid().toString(QUuid::Id128).left(8);
-    QFile in(source);
-    QString error;
-    if (!in.copy(part))
-        error = in.errorString();
-    else if (std::rename(QFile::encodeName(part).constData(), QFile::encodeName(target).constData()) != 0)
-        error = QString::fromLocal8Bit(std::strerror(errno));
-    if (!error.isEmpty())
-        QFile::remove(part);
-    const auto [text, image] = aiweb::saveTip(mimeType, error.isEmpty(), error);
+    const QString error = copyTo(done.file, target);
+    const auto [text, image] = aiweb::saveTip(done.mimeType, error.isEmpty(), error);
     tip(text, image);
     // One whose copy failed stays until the window closes: the user may still want it.
     if (error.isEmpty())
-        remove(source);
+        remove(done.file);
+}
+
+QString AiDownloadFlow::copyTo(const QString &file, const QString &target) const
+{
+    const auto failure = [] { return QString::fromLocal8Bit(std::strerror(errno)); };
+    QFile in;
+    const int source = m_folder.openForReading(file);
+    if (source < 0 || !in.open(source, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        const QString why = failure();
+        if (source >= 0)
+            ::close(source);
+        return why;
+    }
+    // Copied beside the target, then put in its place in one step: the user's file is
+    // never gone before the copy is whole. Made as any file the user saves is made
+    // (0666 less the umask), not with the waiting copy's owner-only mode.
+    const QByteArray part =
+        QFile::encodeName(target + QStringLiteral(".part-") + QUuid::createUuid().toString(QUuid::Id128).left(8));
+    const int fd = ::open(part.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return failure();
+    QFile out;
+    if (!out.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle))
+        ::close(fd);
+    QString error;
+    // As long as it was when the copy began: a file still growing would hold the copy.
+    for (qint64 left = in.size(); error.isEmpty() && left > 0;) {
+        const QByteArray chunk = in.read(qMin<qint64>(left, 1 << 20));
+        if (chunk.isEmpty()) {
+            error = in.errorString();
+            break;
+        }
+        if (out.write(chunk) != chunk.size())
+            error = out.errorString();
+        left -= chunk.size();
+    }
+    if (error.isEmpty() && !out.flush())
+        error = out.errorString();
+    out.close();
+    if (error.isEmpty() && std::rename(part.constData(), QFile::encodeName(target).constData()) != 0)
+        error = failure();
+    if (!error.isEmpty())
+        ::unlink(part.constData());
+    return error;
 }

@@ -22,11 +22,6 @@ bool isDownloadMimeType(const QString &mimeType);
 QString downloadFileName(const QString &suggestedName, const QString &mimeType, const QUrl &url,
                          const QString &timeStamp);
 
-// A file of its own in `dir`, made empty (owner only) under the first name no file
-// had: "r.docx", else "r (1).docx", "r (2).docx", ... Made, not just looked for, so
-// two downloads of one name never share it. Nothing when none could be made.
-std::optional<QString> reserveUnusedPath(const QString &dir, const QString &name);
-
 // Folders with their links resolved as far as each exists (empty ones left out):
 // resolved once for all the paths one check compares with them.
 class ResolvedFolders {
@@ -44,7 +39,7 @@ bool isInsideAny(const QString &path, const ResolvedFolders &folders);
 
 // The application's entries in the user's runtime folder ($XDG_RUNTIME_DIR, else the
 // temporary folder): those named "quorvex-…", such as the web helper's link folders
-// (made anew for each helper) and the link downloads' folder.
+// (made anew for each helper).
 QStringList runtimeEntries();
 
 // "已下载25.00%" for a known size; nothing while the size is unknown.

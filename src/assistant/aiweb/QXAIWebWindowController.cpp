@@ -12,6 +12,7 @@
 #include "aiweb/AiDownloadRules.h"
 #include "aiweb/AiMessageHandler.h"
 #include "aiweb/AiScriptBuilder.h"
+#include "aiweb/AiWaitingFolder.h"
 #include "controls/QXButton.h"
 #include "controls/QXSliderCell.h"
 #include "controls/QXTextField.h"
@@ -24,6 +25,7 @@
 #include "services/LanguageHooks.h"
 
 #include <QDir>
+#include <QFile>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -31,7 +33,10 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <fcntl.h>
 #include <iterator>
+#include <sys/stat.h>
+#include <unistd.h>
 
 // Outside any namespace: Q_INIT_RESOURCE names a global function.
 static void initAiWebResources()
@@ -61,6 +66,28 @@ protected:
     }
 };
 
+// Calls back once the window it watches has become the active one and the activation
+// is over: the page's view takes the keyboard as its window becomes active, and a dialog
+// opened before that would lose it to the page.
+class ActivationWatch : public QObject {
+public:
+    ActivationWatch(QObject *parent, std::function<void()> activated)
+        : QObject(parent), m_activated(std::move(activated))
+    {
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::WindowActivate && watched == parent())
+            QMetaObject::invokeMethod(this, m_activated, Qt::QueuedConnection);
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> m_activated;
+};
+
 } // namespace
 
 platform::AiWebHostOptions QXAIWebWindowController::webHostOptions()
@@ -74,21 +101,8 @@ platform::AiWebHostOptions QXAIWebWindowController::webHostOptions()
     o.language = HRVLocalizedString::folderInUse();
     // The engine writes in the profile and these alone: a download is written where it
     // waits for its save dialog, and the companion copies it to the user's choice.
-    o.writableFolders = {waitingDownloadFolder(), defaultDownloadFolder()};
+    o.writableFolders = downloadFolders();
     return o;
-}
-
-platform::AiWebHostOptions QXAIWebWindowController::hostOptions() const
-{
-    platform::AiWebHostOptions o = webHostOptions();
-    if (!m_deps.downloadTempDir.isEmpty())
-        o.writableFolders << m_deps.downloadTempDir;
-    return o;
-}
-
-QString QXAIWebWindowController::defaultDownloadFolder()
-{
-    return DataPaths::runtimeFolder(QStringLiteral("quorvex-ai-downloads"));
 }
 
 QString QXAIWebWindowController::waitingDownloadFolder()
@@ -96,14 +110,25 @@ QString QXAIWebWindowController::waitingDownloadFolder()
     return DataPaths::cacheRoot() + QStringLiteral("/AiDownloads");
 }
 
-QString QXAIWebWindowController::downloadRecordFile()
+QStringList QXAIWebWindowController::downloadFolders()
 {
-    return DataPaths::getFilePath(QStringLiteral("AiDownloadsWaiting.json"));
+    return {waitingDownloadFolder()};
 }
 
 void QXAIWebWindowController::removeLeftoverDownloads()
 {
-    AiDownloadFlow::removeLeftovers(downloadRecordFile(), {DataPaths::dataRoot(), defaultDownloadFolder()});
+    AiWaitingFolder::empty(waitingDownloadFolder());
+    // Earlier versions kept the names of their waiting downloads in a record beside the
+    // database, which a page could write: such a record is never read, only removed,
+    // and only when it is a file of ours (a link is left, not followed).
+    const int root = ::open(QFile::encodeName(DataPaths::dataRoot()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (root < 0)
+        return;
+    struct stat st = {};
+    const char record[] = "AiDownloadsWaiting.json";
+    if (::fstatat(root, record, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid())
+        ::unlinkat(root, record, 0);
+    ::close(root);
 }
 
 QXAIWebWindowController::QXAIWebWindowController(Deps deps) : m_deps(std::move(deps))
@@ -114,17 +139,21 @@ QXAIWebWindowController::QXAIWebWindowController(Deps deps) : m_deps(std::move(d
     downloads.tips = m_deps.tips;
     downloads.files = m_deps.files;
     downloads.alerts = m_deps.alerts;
-    downloads.documentsDir = DataPaths::dataRoot();
-    downloads.tempDir = m_deps.downloadTempDir.isEmpty() ? defaultDownloadFolder() : m_deps.downloadTempDir;
+    downloads.folder = waitingDownloadFolder();
     downloads.timeStamp = [] { return pz::getTimeStr(); };
     downloads.dialogParent = m_window.get();
     downloads.store = m_deps.store;
     downloads.clock = m_deps.clock;
-    downloads.recordFile = downloadRecordFile();
     downloads.logBudget = m_logBudget;
+    // The window is the active one while the user is in it, the page's view included.
+    downloads.mayAsk = [window = m_window.get()] { return window->isActiveWindow(); };
     m_downloads = std::make_unique<AiDownloadFlow>(std::move(downloads));
+    m_window->installEventFilter(new ActivationWatch(m_window.get(), [this] {
+        if (m_downloads)
+            m_downloads->windowActivated();
+    }));
     if (m_deps.makeHost)
-        m_host = m_deps.makeHost(hostOptions());
+        m_host = m_deps.makeHost(webHostOptions());
     if (m_host) {
         platform::IAiWebHost::Callbacks callbacks;
         callbacks.loadingChanged = [this](platform::IAiWebHost::LoadStatus status, const QUrl &url, int code,

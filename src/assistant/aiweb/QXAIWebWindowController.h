@@ -7,6 +7,7 @@
 
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -56,7 +57,6 @@ public:
         AlertPresenter *alerts = nullptr;
         platform::IWorkspace *workspace = nullptr;
         QString deviceHost;             // the maker's web site host, whose "/device" pages open the main window
-        QString downloadTempDir;        // "": "quorvex-ai-downloads" in the user's runtime folder (else the caches)
         KeyValueStore *store = nullptr; // the save dialog's last folder, kept across runs
         // The page's engine has gone (said once, after the log line and the tip): the
         // owner takes the window away; the next one starts afresh.
@@ -65,15 +65,14 @@ public:
 
     // The profile, user agent and message names every AI page is given.
     static platform::AiWebHostOptions webHostOptions();
-    // Where a link's download waits for its save dialog unless told otherwise.
-    static QString defaultDownloadFolder();
-    // Where a page's download other than a clicked link's waits for its save dialog: a
-    // folder of its own, which holds nothing else of the application's.
+    // Where the page's downloads, a clicked link's or not, wait for their save dialog: a
+    // folder of their own, which holds nothing else of the application's.
     static QString waitingDownloadFolder();
-    // The record the page's downloads keep of their files while those exist.
-    static QString downloadRecordFile();
+    // Every folder the page's downloads are written to: the only ones the web helper
+    // needs to write for them.
+    static QStringList downloadFolders();
     // The downloads a run that ended with its AI window open (killed, crashed) left
-    // waiting go; a look at one file when there are none. For the launch.
+    // waiting go: the waiting folder is emptied. For the launch.
     static void removeLeftoverDownloads();
 
     explicit QXAIWebWindowController(Deps deps);
@@ -110,8 +109,6 @@ public:
     QWidget *bottomView() const { return m_bottomView; }
 
 private:
-    // webHostOptions() with the folder this window's link downloads wait in.
-    platform::AiWebHostOptions hostOptions() const;
     void buildWindow();
     QWidget *buildBottomBar();
     void configTitle();

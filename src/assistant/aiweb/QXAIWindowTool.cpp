@@ -67,7 +67,6 @@ QXAIWebWindowController &QXAIWindowTool::ensureWebWindow()
         deps.alerts = m_deps.alerts;
         deps.workspace = m_deps.workspace;
         deps.deviceHost = m_deps.deviceHost;
-        deps.downloadTempDir = m_deps.downloadTempDir;
         deps.store = m_deps.store;
         deps.clock = &scheduler().clock();
         deps.pageLost = [this] {

@@ -41,7 +41,6 @@ public:
         AlertPresenter *alerts = nullptr;
         platform::IWorkspace *workspace = nullptr;
         QString deviceHost;
-        QString downloadTempDir;
         KeyValueStore *store = nullptr;
     };
 

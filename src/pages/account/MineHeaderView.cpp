@@ -106,7 +106,8 @@ void MineHeaderView::layoutSubviews()
         const int w = std::max(85, b->widthShowingWhole(b->title(), kButtonPadding));
         b->setGeometry(right - w, top, w, 31);
     }
-    const QRect button = (m_rechargeBtn->isVisibleTo(this) ? m_rechargeBtn : m_loginBtn)->geometry();
+    const QXButton *shown = m_rechargeBtn->isVisibleTo(this) ? m_rechargeBtn : m_loginBtn;
+    const QRect button = shown->geometry();
     const QRect name(avatar.right() + 1 + 33, avatar.top() + 5, qMax(0, button.left() - avatar.right() - 34), 27);
     m_nameLabel->setGeometry(name);
     const QRect pin(name.left(), name.bottom() + 1 + 21, 16, 22);
@@ -119,7 +120,13 @@ void MineHeaderView::layoutSubviews()
         std::max(name.left() + m_nameLabel->sizeHint().width(), location.left() + m_locationLabel->sizeHint().width());
     const QRect besideButton(button.left() - kTextGap - moneyWidth, button.center().y() - 10, moneyWidth, 22);
     if (besideButton.left() >= columnEnd + kTextGap || !m_moneyLabel->isVisibleTo(this)) {
+        // The name's box ends with its column: on the baseline below, the expiry may
+        // reach up into the box's last row.
+        m_nameLabel->setGeometry(name.adjusted(0, 0, std::min(0, columnEnd - name.right()), 0));
         m_moneyLabel->setGeometry(besideButton);
+        // Read with the button's title as one line: scripts whose marks stand tall
+        // (Thai, Vietnamese) would otherwise centre it a pixel or two off.
+        m_moneyLabel->standOnBaseline(button.top() + shown->titleBaseline());
         return;
     }
     // Between the name and the pin's line, over neither.

@@ -11,7 +11,8 @@
 using accountform::loc;
 
 namespace {
-constexpr int kTipWidth = 200;
+// A caption spans its field's underline: a right-to-left one ends where the line ends.
+constexpr int kLineWidth = 220;
 } // namespace
 
 QXModifyPasswordView::QXModifyPasswordView(QWidget *parent) : QXBaseView(parent)
@@ -20,14 +21,14 @@ QXModifyPasswordView::QXModifyPasswordView(QWidget *parent) : QXBaseView(parent)
     for (size_t i = 0; i < 3; ++i) {
         m_tips[i] = accountform::makeLabel(this, qxSystemFont(12), accountform::kFieldGrey);
         // A pixel of room above and below the 14-px line: Arabic marks stand taller.
-        m_tips[i]->setGeometry(0, y - 1, kTipWidth, 16);
+        m_tips[i]->setGeometry(0, y - 1, kLineWidth, 16);
         m_fields[i] = new QXSecureTextField(this);
         m_fields[i]->setFont(qxSystemFont(14));
         QPalette text = m_fields[i]->palette();
         text.setColor(QPalette::Text, Qt::white);
         m_fields[i]->setPalette(text);
         m_fields[i]->setGeometry(0, y + 14 + 30, 140, 20);
-        accountform::makeUnderline(this)->setGeometry(0, y + 14 + 30 + 20, 220, 1);
+        accountform::makeUnderline(this)->setGeometry(0, y + 14 + 30 + 20, kLineWidth, 1);
         y += 14 + 30 + 20 + 30;
     }
     const int buttonsTop = m_fields[2]->geometry().bottom() + 1 + 15;
@@ -49,7 +50,7 @@ void QXModifyPasswordView::configTitle()
     m_tips[2]->setText(loc("请再次输入新密码"));
     // A longer caption widens its label rather than draw smaller than the others.
     for (QXLabel *tip : m_tips)
-        tip->resize(std::max(kTipWidth, tip->sizeHint().width()), tip->height());
+        tip->resize(std::max(kLineWidth, tip->sizeHint().width()), tip->height());
     m_cancel->setTitle(loc("取消"));
     m_save->setTitle(loc("保存"));
     for (QXSecureTextField *field : m_fields)

@@ -33,6 +33,8 @@ constexpr int kCaptionHeight = 22;
 constexpr int kTypeCaptionY = kTitleY + kTitleHeight + 44;         // 113
 constexpr int kWordCaptionY = kTypeCaptionY + kCaptionHeight + 58; // 193
 constexpr int kBoxX = 220;
+// Between a caption and its box: a right-to-left caption ends at its label's right edge.
+constexpr int kCaptionGap = 20;
 constexpr int kBoxRight = 40;
 constexpr int kBoxHeight = 34;
 constexpr int kMoreWidth = 39;
@@ -240,7 +242,7 @@ void AddCommandView::layoutPanel()
     m_contentView->setGeometry(60, hostHeight / 2 - 10 - height / 2, kPanelWidth, height);
 
     m_titleLabel->setGeometry(0, kTitleY, kPanelWidth, kTitleHeight);
-    const int captionWidth = kBoxX - kCaptionX;
+    const int captionWidth = kBoxX - kCaptionGap - kCaptionX;
     m_functionLabel1->setGeometry(kCaptionX, kTypeCaptionY, captionWidth, kCaptionHeight);
     m_functionLabel2->setGeometry(kCaptionX, kWordCaptionY, captionWidth, kCaptionHeight);
     const int targetY = m_mouse ? kTypeCaptionY + kCaptionHeight + 46 : kWordCaptionY + kCaptionHeight + 46;

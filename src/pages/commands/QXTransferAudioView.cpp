@@ -12,6 +12,7 @@
 #include "desktop/FilePicker.h"
 #include "drawing/KitAppearance.h"
 #include "drawing/NamedImage.h"
+#include "drawing/TextDirection.h"
 #include "platform/IFileRevealer.h"
 #include "services/IErrorAlert.h"
 #include "sqlite/WQSSqliteOperation.h"
@@ -20,7 +21,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QLabel>
 #include <QSaveFile>
 #include <QScrollBar>
 
@@ -71,11 +71,11 @@ QXTransferAudioCellView::QXTransferAudioCellView(IAsrService *speech, platform::
                                                  QWidget *parent)
     : QWidget(parent), m_speech(speech), m_revealer(revealer)
 {
-    m_name = new QLabel(this);
+    m_name = new QXLabel(this);
     m_name->setFont(qxSystemFont(14));
-    QPalette text = m_name->palette();
-    text.setColor(QPalette::WindowText, Qt::white);
-    m_name->setPalette(text);
+    m_name->setTextColor(Qt::white);
+    // A path the user's files gave runs its own way, also in a right-to-left interface.
+    textdirection::setShowsOwnText(*m_name);
     m_openBtn = new QXButton(this);
     m_openBtn->setImage(QPixmap::fromImage(namedImage(QStringLiteral("person_open_icon"))));
     LayerStyle flat = m_openBtn->layerStyle();
@@ -118,7 +118,7 @@ void QXTransferAudioCellView::relayout()
     const QString path = m_model ? m_model->path.value_or(QString()) : QString();
     const int nameWidth = std::max(0, width() - 5 - 40);
     m_name->setGeometry(5, height() - 5 - 18, nameWidth, 18);
-    m_name->setText(m_name->fontMetrics().elidedText(path, Qt::ElideMiddle, nameWidth));
+    m_name->setText(m_name->fontMetrics().elidedText(path, Qt::ElideMiddle, nameWidth - 2 * QXLabel::kTextPadding));
     m_name->setToolTip(path);
     m_openBtn->move(width() - 8 - 20, (height() - 20) / 2);
     m_progressBtn->move(width() - 8 - 20, (height() - 20) / 2);
@@ -272,6 +272,8 @@ void QXTransferAudioView::relayout()
                                     std::max(0, startX - kStartGap - saveWidth - kSide));
     m_defaultPathLabel->setGeometry(kSide, labelTop, labelWidth, 15);
     m_saveAsBtn->setGeometry(kSide + labelWidth, labelTop - 2, saveWidth, 19);
+    // The line and its button read as one sentence.
+    m_defaultPathLabel->standOnBaseline(m_saveAsBtn->y() + m_saveAsBtn->titleBaseline());
     m_startTransferBtn->setGeometry(startX, labelTop - 3, startWidth, 20);
     const int listTop = labelTop + 15 + 15;
     m_listView->setGeometry(kSide, listTop, std::max(0, browseX + browseWidth - kSide),

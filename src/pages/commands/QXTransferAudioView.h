@@ -14,7 +14,6 @@ class Clock;
 class FilePicker;
 class IAsrService;
 class IErrorAlert;
-class QLabel;
 class QXButton;
 class QXLabel;
 class QXTextField;
@@ -39,7 +38,7 @@ public:
     const std::optional<QXTransferAudioModel> &model() const { return m_model; }
     void openBtnClicked();
 
-    QLabel *nameTextField() const { return m_name; }
+    QXLabel *nameTextField() const { return m_name; }
     QXButton *openBtn() const { return m_openBtn; }
     RWProgressView *progressBtn() const { return m_progressBtn; }
 
@@ -54,7 +53,7 @@ private:
     IAsrService *m_speech;
     platform::IFileRevealer *m_revealer;
     std::optional<QXTransferAudioModel> m_model;
-    QLabel *m_name = nullptr;
+    QXLabel *m_name = nullptr;
     QXButton *m_openBtn = nullptr;
     RWProgressView *m_progressBtn = nullptr;
 };

@@ -22,6 +22,7 @@ constexpr int kBlockGap = 30; // between the drop-down and the shortcut block
 constexpr int kBlockHeight = 192;
 constexpr int kBlockStep = 69;
 constexpr int kBoxLeft = 180;
+constexpr int kCaptionGap = 12; // between a shortcut's caption and its box
 constexpr quint64 kHotKeyDeviceType = 3;
 
 const char *const kShortcutKeys[] = {"WordShortcutKey", "TranslateShortcutKey", "SearchShortcutKey"};
@@ -109,7 +110,7 @@ void InputSettingView::buildShortcutsView()
     m_shortcutsContentView->setObjectName(QStringLiteral("shortcutsContentView"));
     for (int i = 0; i < 3; ++i) {
         QXLabel *label = makeFunctionLabel(m_shortcutsContentView);
-        label->setGeometry(8, 10 + kBlockStep * i, kBoxLeft - 8, kLabelHeight);
+        label->setGeometry(8, 10 + kBlockStep * i, kBoxLeft - kCaptionGap - 8, kLabelHeight);
         m_labels[std::size_t(3 + i)] = label;
         const QRect box = centredOn(label->geometry(), kBoxLeft, {kPopUpWidth, kPopUpHeight});
         m_recorders[std::size_t(i)] =
@@ -123,12 +124,13 @@ void InputSettingView::layoutShortcutsView()
 {
     using namespace smartrow;
     // The boxes line up at 180, further right when a translated label needs the room.
+    // The labels end that room short of the boxes, where a right-to-left caption ends.
     int boxLeft = kBoxLeft;
     for (int i = 3; i < 6; ++i)
-        boxLeft = std::max(boxLeft, 8 + textWidth(m_labels[std::size_t(i)]) + 12);
+        boxLeft = std::max(boxLeft, 8 + textWidth(m_labels[std::size_t(i)]) + kCaptionGap);
     for (int i = 0; i < 3; ++i) {
         QXLabel *label = m_labels[std::size_t(3 + i)];
-        label->resize(boxLeft - 8, kLabelHeight);
+        label->resize(std::max(boxLeft - kCaptionGap - 8, label->sizeHint().width()), kLabelHeight);
         m_recorders[std::size_t(i)]->parentWidget()->move(boxLeft, m_recorders[std::size_t(i)]->parentWidget()->y());
     }
     m_shortcutsContentView->setGeometry(0, m_languageBtn->geometry().bottom() + 1 + kBlockGap,

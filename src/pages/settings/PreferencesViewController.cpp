@@ -88,18 +88,22 @@ int titleRight(const QXLabel *title)
     return title->x() + title->width();
 }
 
-// A row of choices right of its title: each as wide as its caption needs (never
-// narrower than the Chinese row's), the same gap between them. Returns the row's right edge.
-int placeChoices(const QList<QXButton *> &choices, const QXLabel *title)
+// A row of choices at `top` right of its title: each as wide as its caption needs (never
+// narrower than the Chinese row's), the same gap between them, the title's letters on
+// their line. Returns the row's right edge.
+int placeChoices(const QList<QXButton *> &choices, QXLabel *title, int top)
 {
+    title->move(PreferencesViewController::kTitleLeft, top);
     int left = titleRight(title) + kButtonGap;
     int right = left;
     for (QXButton *choice : choices) {
-        choice->setGeometry(left, title->y(), std::max(kButtonSize.width(), choice->widthShowingWhole(choice->title())),
+        choice->setGeometry(left, top, std::max(kButtonSize.width(), choice->widthShowingWhole(choice->title())),
                             kButtonSize.height());
         right = left + choice->width();
         left = right + kButtonStep - kButtonSize.width();
     }
+    if (!choices.isEmpty())
+        title->standOnBaseline(top + choices.first()->titleBaseline());
     return right;
 }
 } // namespace
@@ -278,7 +282,7 @@ void PreferencesViewController::layoutRows()
 {
     for (QXLabel *title : {m_modeLabel, m_speedLabel, m_brightnessLabel, m_colorLabel, m_useBehaviorLabel})
         title->resize(title->sizeHint().width(), kTitleHeight);
-    const int modesRight = placeChoices(m_modeBtnArr, m_modeLabel);
+    const int modesRight = placeChoices(m_modeBtnArr, m_modeLabel, kModeTop);
 
     // Both sliders start right of the longer of their titles (one length in Chinese, not
     // in every translation).
@@ -296,6 +300,8 @@ void PreferencesViewController::layoutRows()
         row.slider->move(sliderLeft, top);
         row.value->setGeometry(sliderLeft + kSliderSize.width() + 10, top + (kSliderSize.height() - kSmallHeight) / 2,
                                40, kSmallHeight);
+        // The row's title and its value read as one line.
+        row.value->standOnBaseline(row.title->y() + row.title->baseline());
         row.low->setGeometry(sliderLeft, top + kSliderSize.height(), endWidth, kSmallHeight);
         row.high->setGeometry(sliderLeft + kSliderSize.width() - endWidth, top + kSliderSize.height(), endWidth,
                               kSmallHeight);
@@ -303,12 +309,12 @@ void PreferencesViewController::layoutRows()
 
     const int colorTop = m_colorLabel->y() + kTitleHeight + kColorViewGap;
     m_colorView->setGeometry(kTitleLeft, colorTop, kSwatchStep * kSwatchCount, kSwatchSize);
-    m_useBehaviorLabel->move(kTitleLeft, colorTop + kSwatchSize + kRowGap);
-    const int handsRight = placeChoices({m_leftBehaviorBtn, m_rightBehaviorBtn}, m_useBehaviorLabel);
+    const int handsTop = colorTop + kSwatchSize + kRowGap;
+    const int handsRight = placeChoices({m_leftBehaviorBtn, m_rightBehaviorBtn}, m_useBehaviorLabel, handsTop);
 
     QWidget *page = view();
     m_scrollView->setGeometry(0, kTopMargin, page->width(), std::max(0, page->height() - kTopMargin));
-    const int contentBottom = m_useBehaviorLabel->y() + kTitleHeight + 40;
+    const int contentBottom = handsTop + kTitleHeight + 40;
     m_contentView->resize(std::max(page->width(), std::max(modesRight, handsRight) + 20),
                           std::max(m_scrollView->height(), contentBottom));
 }

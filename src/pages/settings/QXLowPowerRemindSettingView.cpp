@@ -42,6 +42,7 @@ void QXLowPowerRemindSettingView::configUI()
     connect(m_timeField, &QLineEdit::textEdited, this, [this] { controlTextDidChange(); });
     connect(m_timeField, &QLineEdit::editingFinished, this, [this] { controlTextDidEndEditing(); });
     m_timeLabel = rowswitch::makeLabel(this, 20);
+    QXLabel::alignAsOneRow({m_titleLabel, m_timeLabel});
     resize(width(), kViewHeight);
 }
 

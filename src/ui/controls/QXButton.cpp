@@ -238,6 +238,16 @@ QXButton::Face QXButton::face() const
     return f;
 }
 
+qreal QXButton::titleBaseline() const
+{
+    const Face f = face();
+    if (f.title.isEmpty())
+        return 0;
+    // Centred by its line, as titleFlags asks.
+    const textfit::LineExtent line = textfit::lineExtent(f.font, f.title);
+    return f.titleRect.top() + (f.titleRect.height() - line.ascent - line.descent) / 2 + line.ascent;
+}
+
 int QXButton::titleFlags(const QString &title) const
 {
     return textdirection::drawTextFlags(layoutDirection(), title,

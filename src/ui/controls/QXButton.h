@@ -82,6 +82,8 @@ public:
         QRectF imageRect;
     };
     Face face() const;
+    // Where the title's baseline stands, in button coordinates (its top when it has none).
+    qreal titleBaseline() const;
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;

@@ -163,6 +163,19 @@ void QXLabel::alignAsOneRow(const QList<QXLabel *> &labels)
     }
 }
 
+qreal QXLabel::baseline() const
+{
+    const QFont drawn = drawnFont();
+    const QString firstLine = text().section(u'\n', 0, 0);
+    return textRect(drawn).top() + textfit::lineExtent(drawn, firstLine).ascent;
+}
+
+void QXLabel::standOnBaseline(qreal y)
+{
+    // Text lands on whole pixel rows: the rows the two baselines round to are matched.
+    move(x(), this->y() + int(std::lround(y) - std::lround(this->y() + baseline())));
+}
+
 int QXLabel::drawFlags() const
 {
     int flags = int(alignment() & Qt::AlignHorizontal_Mask) | Qt::AlignTop | Qt::TextDontClip;
@@ -270,7 +283,8 @@ void QXLabel::paintEvent(QPaintEvent *event)
                                                m_elide != Qt::ElideNone ? rect.width() : textRoom());
     const bool cut = line != text();
     textfit::showWholeTextWhenCut(*this, cut, text(), m_autoToolTip);
-    painter.drawText(rect, textdirection::drawTextFlags(textdirection::directionFor(*this, text()), line, flags), line);
+    textdirection::drawText(
+        painter, rect, textdirection::drawTextFlags(textdirection::directionFor(*this, text()), line, flags), line);
     // A row moved by this label's text (a new translation) moves its other labels too.
     // What the row asks is compared, not where this label went: each keeps its own ink
     // inside its box, and two kept apart would ask each other to paint for ever.

@@ -60,6 +60,14 @@ public:
     // centring its own letters.
     static void alignAsOneRow(const QList<QXLabel *> &labels);
 
+    // Where the baseline of its first line stands, in label coordinates.
+    qreal baseline() const;
+    // A caption beside controls drawing their own text (a row of options) moved up or
+    // down by whole pixels so that its baseline stands at `y` in its parent: centred
+    // each in its own box, a caption and its options stand on one line only where their
+    // fonts' lines are alike, and a caption centring its letters (Thai) leaves it.
+    void standOnBaseline(qreal y);
+
 protected:
     void paintEvent(QPaintEvent *event) override;
 

@@ -200,7 +200,10 @@ void QXPopUpButton::layoutSubviews()
     if (m_layoutMode == ArrowAtRightEdge) {
         const QRect arrowRect(w - arrow.width(), (h - arrow.height()) / 2, arrow.width(), arrow.height());
         m_imageView->setGeometry(arrowRect);
-        m_titleLabel->setGeometry(kLabelInset, 0, qMax(0, arrowRect.left() - kLabelInset), h);
+        // The arrow keeps the right edge in every language (the button is not mirrored):
+        // a value keeps the inset from it that it keeps from the left edge, also where a
+        // right-to-left one ends beside it.
+        m_titleLabel->setGeometry(kLabelInset, 0, qMax(0, arrowRect.left() - 2 * kLabelInset), h);
         return;
     }
     m_titleLabel->setGeometry(kLabelInset, 0, qMax(0, w - 2 * kLabelInset), h);
@@ -212,10 +215,12 @@ void QXPopUpButton::layoutSubviews()
 
 int QXPopUpButton::widthShowingWhole(const QString &entry) const
 {
-    // As layoutSubviews places the title: after the inset, before the arrow at the
-    // right edge or the same inset again; the label pads its text by 2 on each side.
+    // As layoutSubviews places the title: after the inset, and the same inset again
+    // before the arrow at the right edge or before the edge; the label pads its text
+    // by 2 on each side.
     const QSize arrow = m_downImageName.isEmpty() ? QSize(0, 0) : namedImage(m_downImageName).size();
-    const int besides = kLabelInset + (m_layoutMode == ArrowAtRightEdge ? arrow.width() : kLabelInset) + 2 * 2;
+    const int besides =
+        kLabelInset + (m_layoutMode == ArrowAtRightEdge ? arrow.width() + kLabelInset : kLabelInset) + 2 * 2;
     return m_titleLabel->fontMetrics().horizontalAdvance(entry) + besides;
 }
 

@@ -1,10 +1,15 @@
 #include "TextDirection.h"
 
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPainter>
 #include <QStyle>
+#include <QTextLayout>
 #include <QVariant>
 #include <QWidget>
+
+#include <cmath>
 
 namespace textdirection {
 
@@ -58,6 +63,48 @@ int drawTextFlags(Qt::LayoutDirection widgetDirection, const QString &text, int 
     return flags | int(horizontal)
            | (paragraphDirection(widgetDirection, text) == Qt::RightToLeft ? Qt::TextForceRightToLeft
                                                                            : Qt::TextForceLeftToRight);
+}
+
+void drawText(QPainter &painter, const QRectF &rect, int flags, const QString &text)
+{
+    const bool brokenRightToLeft =
+        (flags & Qt::TextWordWrap) && (flags & Qt::TextForceRightToLeft) && (flags & Qt::AlignRight);
+    if (!brokenRightToLeft) {
+        painter.drawText(rect, flags, text);
+        return;
+    }
+    // The lines broken as QPainter breaks them and stood where it stands them (a line
+    // below the last, on a whole pixel, the font's leading between), each then drawn
+    // alone without the spaces it ends with.
+    QString laidOut = text;
+    laidOut.replace(u'\n', QChar::LineSeparator);
+    QTextLayout layout(laidOut, painter.font());
+    QTextOption option;
+    option.setWrapMode(QTextOption::WordWrap);
+    option.setTextDirection(Qt::RightToLeft);
+    layout.setTextOption(option);
+    const qreal leading = QFontMetricsF(painter.font()).leading();
+    qreal height = -leading;
+    QList<std::pair<QString, qreal>> lines;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(std::max<qreal>(0, rect.width()));
+        height = std::ceil(height + leading);
+        QString shown = text.mid(line.textStart(), line.textLength());
+        while (!shown.isEmpty() && shown.back().isSpace())
+            shown.chop(1);
+        lines.append({shown, height});
+        height += line.ascent() + line.descent();
+    }
+    layout.endLayout();
+    qreal top = rect.top();
+    if (flags & Qt::AlignBottom)
+        top += rect.height() - height;
+    else if (flags & Qt::AlignVCenter)
+        top += (rect.height() - height) / 2;
+    const int oneLine = (flags & ~(Qt::TextWordWrap | int(Qt::AlignVertical_Mask))) | Qt::AlignTop | Qt::TextSingleLine;
+    for (const auto &[shown, y] : std::as_const(lines))
+        painter.drawText(QRectF(rect.left(), top + y, rect.width(), height - y), oneLine, shown);
 }
 
 QTextOption layoutOption(Qt::LayoutDirection widgetDirection, const QString &text, Qt::Alignment alignment)

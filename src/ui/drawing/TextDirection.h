@@ -4,6 +4,7 @@
 #include <QTextOption>
 
 class QMessageBox;
+class QPainter;
 class QWidget;
 
 // Which way a line of text runs in the widget that shows it. The windows keep left to
@@ -45,6 +46,12 @@ Qt::LayoutDirection directionFor(const QWidget &widget, const QString &text);
 // made absolute by the widget's direction (a leading text sits at the right edge of a
 // right-to-left widget's box) and the paragraph's direction forced.
 int drawTextFlags(Qt::LayoutDirection widgetDirection, const QString &text, int flags);
+
+// QPainter::drawText(rect, flags, text) for flags from drawTextFlags, except that every
+// line of a wrapped right-to-left paragraph ends at the box's right edge when it is
+// aligned there: Qt stands a line that breaks at a space short of that edge by the
+// space's width, so the first lines of a wrapped Arabic caption ended left of its last.
+void drawText(QPainter &painter, const QRectF &rect, int flags, const QString &text);
 
 // A QTextLayout's option for `text` in such a widget: the paragraph's direction and
 // the alignment made absolute as above.

@@ -173,6 +173,15 @@ qreal smallestSize(const QFont &font, const QString &text)
     return std::max(shrunk, floorSize(font, text));
 }
 
+LineExtent lineExtent(const QFont &font, const QString &text)
+{
+    QTextLayout layout(text, font);
+    layout.beginLayout();
+    const QTextLine line = layout.createLine();
+    layout.endLayout();
+    return line.isValid() ? LineExtent{line.ascent(), line.descent()} : LineExtent{};
+}
+
 QFont fitted(const QFont &font, const QString &text, qreal width)
 {
     return largestFitting(font, text, [&](const QFont &f) {

@@ -105,6 +105,14 @@ private:
 // both ends.
 qreal keptInside(qreal shift, const InkRows &rows, qreal lineTop, const QRectF &box);
 
+// The height above and below its baseline of the line `text` makes in `font`, as
+// QPainter::drawText lays it out: a fallback face a script is drawn in (Thai, Arabic)
+// may stand taller than the font's own.
+struct LineExtent {
+    qreal ascent = 0, descent = 0;
+};
+LineExtent lineExtent(const QFont &font, const QString &text);
+
 // A caption drawn cut shows its whole text as `widget`'s tool tip; the tool tip goes
 // again once the caption fits. A tool tip the page set itself is left alone.
 // `autoToolTip` remembers whether the current tool tip is ours.
