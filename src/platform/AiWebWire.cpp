@@ -76,6 +76,37 @@ QByteArray frame(const QString &kind, QCborMap fields)
     return out + body;
 }
 
+QCborMap helloFields(const AiWebHostOptions &options)
+{
+    return {{QStringLiteral("profile"), options.profileName},
+            {QStringLiteral("storage"), options.storagePath},
+            {QStringLiteral("agent"), options.userAgent},
+            {QStringLiteral("language"), options.language},
+            {QStringLiteral("names"), QCborArray::fromStringList(options.messageHandlerNames)},
+            {QStringLiteral("writable"), QCborArray::fromStringList(options.writableFolders)},
+            {QStringLiteral("storeBound"), options.storeBound}};
+}
+
+AiWebHostOptions optionsFromHello(const QCborMap &hello)
+{
+    const auto strings = [&hello](const char *key) {
+        QStringList out;
+        for (const QCborValue &v : hello.value(QLatin1String(key)).toArray())
+            out << v.toString();
+        return out;
+    };
+    AiWebHostOptions o;
+    o.profileName = hello.value(QStringLiteral("profile")).toString();
+    o.storagePath = hello.value(QStringLiteral("storage")).toString();
+    o.userAgent = hello.value(QStringLiteral("agent")).toString();
+    o.language = hello.value(QStringLiteral("language")).toString();
+    o.messageHandlerNames = strings("names");
+    o.writableFolders = strings("writable");
+    const qint64 bound = hello.value(QStringLiteral("storeBound")).toInteger();
+    o.storeBound = bound > 0 ? bound : AiWebHostOptions::kDefaultStoreBound;
+    return o;
+}
+
 void FrameReader::append(const QByteArray &bytes)
 {
     if (!m_failed)
@@ -134,11 +165,15 @@ std::optional<HelperEvent> parseHelperEvent(const QByteArray &payload)
         // An X resource id has 29 bits: a larger number would be cut to someone's window.
         const auto window = integer(m, "window", 1, 0x1fffffff);
         const auto otr = boolean(m, "otr");
-        if (!window || !otr)
+        // Said only where the kernel cannot confine the engine.
+        const auto confinement =
+            m.contains(QStringLiteral("confinement")) ? text(m, "confinement", 512) : std::optional<QString>(QString());
+        if (!window || !otr || !confinement)
             return std::nullopt;
         e.kind = HelperEvent::Kind::Ready;
         e.windowId = quint64(*window);
         e.offTheRecord = *otr;
+        e.confinement = *confinement;
         return e;
     }
     if (*kind == QLatin1String("loading")) {

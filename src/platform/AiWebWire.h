@@ -29,6 +29,11 @@ constexpr qint64 kMaxEvent = 1024 * 1024;
 
 QByteArray frame(const QString &kind, QCborMap fields = {});
 
+// The companion's first message, "hello": how the helper sets its engine up.
+QCborMap helloFields(const AiWebHostOptions &options);
+// The options a hello names; a bound it leaves out (or names below one byte) is the default.
+AiWebHostOptions optionsFromHello(const QCborMap &hello);
+
 // Cuts a byte stream into frame payloads. A length past the reader's bound poisons
 // the stream: nothing more comes out of it.
 class FrameReader {
@@ -78,6 +83,7 @@ struct HelperEvent {
     Kind kind = Kind::Pong;
     quint64 windowId = 0;      // Ready: the page's view, to embed
     bool offTheRecord = false; // Ready
+    QString confinement;       // Ready: what the helper's writes are not held from ("": all but its folders')
     IAiWebHost::LoadStatus status = IAiWebHost::LoadStatus::Started;
     QUrl url; // Loading, Shown, NewWindow
     int errorCode = 0;

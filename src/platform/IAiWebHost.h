@@ -22,6 +22,15 @@ struct AiWebHostOptions {
     // The interface language's tag ("de", "zh-Hans"; "" for the desktop's): the engine's
     // own texts (its context menu, its messages) are in it where the engine has them.
     QString language;
+    // The folders besides the profile's that the engine may write into: where downloads
+    // wait for their save dialog. The helper keeps its engine to them and a few of its
+    // own (HelperConfinement.h); they come from the companion alone, never from a page.
+    QStringList writableFolders;
+    // What the page's large stores (IndexedDB, its private file system, cache storage,
+    // service workers, blobs) may keep on disk in all once the window has closed; the
+    // largest are cleared until they fit. Cookies and local storage are not counted.
+    static constexpr qint64 kDefaultStoreBound = 256LL << 20;
+    qint64 storeBound = kDefaultStoreBound;
 };
 
 // One web page in its view, on the named profile. The application's host runs the

@@ -83,10 +83,12 @@ protected:
         deps.clipboard = &clipboard;
         deps.scheduler = &scheduler;
         // Pings often, so a helper that stops answering is found within a test's time.
-        deps.makeHost = [](const platform::AiWebHostOptions &o) -> std::unique_ptr<platform::IAiWebHost> {
+        deps.makeHost = [this](const platform::AiWebHostOptions &o) -> std::unique_ptr<platform::IAiWebHost> {
             platform::linuxbackend::RemoteAiWebHost::Launch launch;
             launch.pingIntervalMs = 1000;
             launch.answerTimeoutMs = 5000;
+            if (hostMaker)
+                return hostMaker(o, launch);
             return std::make_unique<platform::linuxbackend::RemoteAiWebHost>(o, launch);
         };
         deps.tips = &tips;
@@ -143,6 +145,10 @@ protected:
     static constexpr char kDocument[] = "PK\x03\x04 a served document";
     static constexpr char kPng[] =
         "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNk+M9QDwADhgGAWjR9awAAAABJRU5ErkJggg==";
+    // A suite's own helper, from the options and launch the world would give it.
+    std::function<std::unique_ptr<platform::IAiWebHost>(platform::AiWebHostOptions,
+                                                        platform::linuxbackend::RemoteAiWebHost::Launch)>
+        hostMaker;
     // A suite's own addresses, answered before the shared ones.
     std::function<std::optional<HttpScriptedReply>(const HttpRequestRecord &)> routes;
     ScopedUserInfoData state;

@@ -1,6 +1,7 @@
 #include "LocalHttpServer.h"
 
 #include <QHostAddress>
+#include <QSslServer>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
@@ -198,6 +199,16 @@ LocalHttpServer::LocalHttpServer(QObject *parent) : QObject(parent), m_server(ne
     m_server->listen(QHostAddress::LocalHost, 0);
 }
 
+LocalHttpServer::LocalHttpServer(const QSslConfiguration &tls) : m_tls(true)
+{
+    auto *server = new QSslServer(this);
+    server->setSslConfiguration(tls);
+    m_server = server;
+    // A connection is handed over once its handshake is done.
+    connect(m_server, &QTcpServer::pendingConnectionAvailable, this, &LocalHttpServer::onNewConnection);
+    m_server->listen(QHostAddress::LocalHost, 0);
+}
+
 LocalHttpServer::~LocalHttpServer()
 {
     const auto sockets = m_buffers.keys();
@@ -221,7 +232,7 @@ quint16 LocalHttpServer::port() const
 
 QString LocalHttpServer::baseUrl() const
 {
-    return QStringLiteral("http://127.0.0.1:%1").arg(port());
+    return QStringLiteral("%1://127.0.0.1:%2").arg(m_tls ? "https" : "http").arg(port());
 }
 
 void LocalHttpServer::enqueue(const HttpScriptedReply &reply)
@@ -239,6 +250,12 @@ bool LocalHttpServer::waitForRequests(int count, int timeoutMs)
     return QTest::qWaitFor([&] { return requestCount() >= count; }, timeoutMs);
 }
 
+void LocalHttpServer::sendToHeld(const QByteArray &bytes)
+{
+    for (QTcpSocket *socket : std::as_const(m_held))
+        socket->write(bytes);
+}
+
 void LocalHttpServer::onNewConnection()
 {
     while (QTcpSocket *socket = m_server->nextPendingConnection()) {
@@ -246,6 +263,7 @@ void LocalHttpServer::onNewConnection()
         m_buffers.insert(socket, QByteArray());
         connect(socket, &QTcpSocket::readyRead, this, [this, socket] { onReadyRead(socket); });
         connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
+            m_held.removeAll(socket);
             if (m_buffers.remove(socket))
                 socket->deleteLater();
         });
@@ -291,6 +309,7 @@ void LocalHttpServer::reply(QTcpSocket *socket, const HttpRequestRecord &request
         return;
     case HttpScriptedReply::Kind::RawThenHold:
         socket->write(r.raw);
+        m_held << socket;
         return;
     case HttpScriptedReply::Kind::Respond:
         break;

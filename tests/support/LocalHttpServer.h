@@ -10,6 +10,7 @@
 #include <deque>
 #include <functional>
 
+class QSslConfiguration;
 class QTcpServer;
 class QTcpSocket;
 
@@ -65,11 +66,13 @@ class LocalHttpServer : public QObject {
     Q_OBJECT
 public:
     explicit LocalHttpServer(QObject *parent = nullptr);
+    // Over TLS with the configuration's certificate: "https://" addresses.
+    explicit LocalHttpServer(const QSslConfiguration &tls);
     ~LocalHttpServer() override;
 
     bool isListening() const;
     quint16 port() const;
-    // "http://127.0.0.1:<port>", no trailing slash.
+    // "http://127.0.0.1:<port>" (or "https://"), no trailing slash.
     QString baseUrl() const;
 
     void enqueue(const HttpScriptedReply &reply);
@@ -81,6 +84,8 @@ public:
     bool waitForRequests(int count, int timeoutMs = 5000);
     // Connections currently open (held by NeverAnswer, or not yet complete).
     int openConnections() const { return int(m_buffers.size()); }
+    // Sends more of the answers held open by RawThenHold (the rest of a body still coming).
+    void sendToHeld(const QByteArray &bytes);
 
 private:
     void onNewConnection();
@@ -88,8 +93,10 @@ private:
     void reply(QTcpSocket *socket, const HttpRequestRecord &request);
 
     QTcpServer *m_server = nullptr;
+    bool m_tls = false;
     std::deque<HttpScriptedReply> m_queue;
     std::function<HttpScriptedReply(const HttpRequestRecord &)> m_handler;
     QList<HttpRequestRecord> m_requests;
     QHash<QTcpSocket *, QByteArray> m_buffers;
+    QList<QTcpSocket *> m_held; // by RawThenHold, while open
 };

@@ -99,6 +99,9 @@ platform::AiWebHostOptions QXAIWebWindowController::webHostOptions()
     // "downloadFile" stays unknown: it would fetch any address a page names.
     o.messageHandlerNames = {QStringLiteral("fileSelected"), QStringLiteral("iOS")};
     o.language = HRVLocalizedString::folderInUse();
+    // The engine writes in the profile and these alone: a download is written where it
+    // waits for its save dialog, and the companion copies it to the user's choice.
+    o.writableFolders = downloadFolders();
     return o;
 }
 

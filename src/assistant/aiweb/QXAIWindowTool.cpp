@@ -1,5 +1,6 @@
 #include "aiweb/QXAIWindowTool.h"
 
+#include "FolderRemoval.h"
 #include "PZLog.h"
 #include "QXUserInfoData.h"
 #include "desktop/WindowPlacement.h"
@@ -9,7 +10,6 @@
 #include "services/VoiceKeyState.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QEvent>
 #include <QThread>
 #include <QWidget>
@@ -218,8 +218,9 @@ void QXAIWindowTool::clearAllWebsiteData()
         m_webWindow->aiWebView()->clearAllWebsiteData();
         return;
     }
-    // No engine runs: the profile's folder is all there is.
-    QDir(QXAIWebWindowController::webHostOptions().storagePath).removeRecursively();
+    // No engine runs: the profile's folder is all there is. One the user linked elsewhere
+    // goes as a link; the folder it names is the user's.
+    FolderRemoval::removeTree(QXAIWebWindowController::webHostOptions().storagePath);
 }
 
 bool QXAIWindowTool::isWebWindowFullScreen() const

@@ -79,14 +79,7 @@ RemoteAiWebHost::RemoteAiWebHost(const AiWebHostOptions &options, Launch launch)
 
 void RemoteAiWebHost::start(const AiWebHostOptions &options)
 {
-    QCborArray names;
-    for (const QString &n : options.messageHandlerNames)
-        names.append(n);
-    send(QStringLiteral("hello"), {{QStringLiteral("profile"), options.profileName},
-                                   {QStringLiteral("storage"), options.storagePath},
-                                   {QStringLiteral("agent"), options.userAgent},
-                                   {QStringLiteral("language"), options.language},
-                                   {QStringLiteral("names"), names}});
+    send(QStringLiteral("hello"), aiwebwire::helloFields(options));
     const QString program = m_launch.program.isEmpty() ? helperProgram() : m_launch.program;
     m_dir = privateFolder();
     if (program.isEmpty() || !m_dir) {
@@ -253,6 +246,8 @@ void RemoteAiWebHost::handle(const aiwebwire::HelperEvent &e)
     switch (e.kind) {
     case Kind::Ready:
         m_offTheRecord = e.offTheRecord;
+        if (!e.confinement.isEmpty())
+            qxLogOnce(QStringLiteral("aiweb:confinement"), QStringLiteral("the AI page's helper ") + e.confinement);
         if (embed(e.windowId) && !m_lost) {
             m_startTimer.stop();
             if (!m_pingTimer.isActive())

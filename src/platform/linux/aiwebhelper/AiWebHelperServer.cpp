@@ -57,11 +57,14 @@ QString wireText(const QString &text)
 }
 } // namespace
 
-AiWebHelperServer::AiWebHelperServer(const QString &socketPath) : m_socketPath(socketPath)
+AiWebHelperServer::AiWebHelperServer(int socket, const QCborMap &fields, const QString &confinement)
+    : m_confinement(confinement)
 {
     connect(&m_socket, &QLocalSocket::readyRead, this, &AiWebHelperServer::readCommands);
     // No companion, no page: nobody would see it or end it.
     connect(&m_socket, &QLocalSocket::disconnected, this, [] { QCoreApplication::exit(0); });
+    m_socket.setSocketDescriptor(socket);
+    hello(fields);
 }
 
 AiWebHelperServer::~AiWebHelperServer()
@@ -117,12 +120,6 @@ void AiWebHelperServer::shutDown()
     connect(&written, &QFileSystemWatcher::directoryChanged, &closed, &QEventLoop::quit);
     nothingLeft.start(kCookiesWrittenTimeoutMs);
     closed.exec();
-}
-
-bool AiWebHelperServer::connectToCompanion()
-{
-    m_socket.connectToServer(m_socketPath);
-    return m_socket.waitForConnected(10000);
 }
 
 void AiWebHelperServer::send(const QString &kind, const QCborMap &fields)
@@ -186,15 +183,9 @@ void AiWebHelperServer::hello(const QCborMap &m)
 {
     if (m_host)
         return;
-    AiWebHostOptions o;
-    o.profileName = m.value(QStringLiteral("profile")).toString();
-    o.storagePath = m.value(QStringLiteral("storage")).toString();
-    o.userAgent = m.value(QStringLiteral("agent")).toString();
-    o.language = m.value(QStringLiteral("language")).toString();
+    const AiWebHostOptions o = aiwebwire::optionsFromHello(m);
     // Before the engine starts: it takes its locale once.
     followLanguage(o.language);
-    for (const QCborValue &name : m.value(QStringLiteral("names")).toArray())
-        o.messageHandlerNames << name.toString();
     m_host = std::make_unique<QtAiWebHost>(o);
 
     IAiWebHost::Callbacks c;
@@ -315,8 +306,10 @@ void AiWebHelperServer::sendReady()
     // server has made it by then (one round trip on the toolkit's connection).
     if (auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>())
         std::free(xcb_get_input_focus_reply(x11->connection(), xcb_get_input_focus(x11->connection()), nullptr));
-    send(QStringLiteral("ready"),
-         {{QStringLiteral("window"), qint64(m_sentWindow)}, {QStringLiteral("otr"), m_host->isOffTheRecord()}});
+    QCborMap ready{{QStringLiteral("window"), qint64(m_sentWindow)}, {QStringLiteral("otr"), m_host->isOffTheRecord()}};
+    if (!m_confinement.isEmpty())
+        ready.insert(QStringLiteral("confinement"), m_confinement);
+    send(QStringLiteral("ready"), ready);
 }
 
 bool AiWebHelperServer::eventFilter(QObject *watched, QEvent *event)

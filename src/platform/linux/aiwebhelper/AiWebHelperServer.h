@@ -24,9 +24,11 @@ class QtAiWebHost;
 // when the page's renderer has gone (the companion then starts afresh).
 class AiWebHelperServer : public QObject {
 public:
-    explicit AiWebHelperServer(const QString &socketPath);
+    // Takes over the companion's link `socket`, whose hello has been read, and makes the
+    // page it asks for. `confinement`: what the engine may write beyond its folders ("":
+    // nothing), which the companion logs.
+    AiWebHelperServer(int socket, const QCborMap &fields, const QString &confinement);
     ~AiWebHelperServer() override;
-    bool connectToCompanion();
     // Ends the page once the cookies its script set are in, then its profile once it has
     // written them; the engine writes the rest of its storage out as the application ends.
     void shutDown();
@@ -45,8 +47,8 @@ private:
     // a timeout, when none came in time.
     std::optional<QCborMap> waitForAnswer(quint32 request, int timeoutMs);
 
-    QString m_socketPath;
     QLocalSocket m_socket;
+    QString m_confinement;
     aiwebwire::FrameReader m_reader;
     std::unique_ptr<QtAiWebHost> m_host;
     aiwebwire::AnswerBox m_answers;

@@ -37,6 +37,13 @@ namespace platform::linuxbackend {
 void adoptSanitizerOptions(char **argv)
 {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    // Without a session bus, the toolkit's D-Bus library starts one by forking from its
+    // own thread while others run. The sanitizer's allocator, held by another thread at
+    // that moment, stays held in the child, which hangs before it runs anything, and the
+    // helper waits on it for good (one start in several on a loaded machine). A
+    // sanitized helper not given a bus goes without one.
+    if (!std::getenv("DBUS_SESSION_BUS_ADDRESS"))
+        setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/dev/null", 1);
     constexpr char kDone[] = "QX_AIWEB_SANITIZER_OPTIONS";
     if (std::getenv(kDone))
         return;

@@ -3,6 +3,9 @@
 // closes, and outlives a crash inside the engine. Started by the companion with the
 // path of its socket; ends when the companion says so or the link goes.
 #include "AiWebHelperServer.h"
+#include "HelloReader.h"
+#include "HelperConfinement.h"
+#include "PageStores.h"
 
 #include <QApplication>
 #include <QLoggingCategory>
@@ -30,15 +33,9 @@ void dropWarningsOfNoOpenGl(QtMsgType type, const QMessageLogContext &context, c
         g_defaultHandler(type, context, text);
 }
 
-} // namespace
-
-int main(int argc, char **argv)
+// The page until the companion ends it; the engine goes with the application.
+int runPage(int argc, char **argv, const platform::linuxbackend::CompanionHello &hello, const QString &confinement)
 {
-    platform::linuxbackend::adoptSanitizerOptions(argv);
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: qx-aiweb SOCKET\n");
-        return 2;
-    }
     // The page is drawn by the processor, not through OpenGL: loading a GL driver and
     // making the contexts the engine would share with the toolkit's is the larger part
     // of this program's start, which the user waits for on every open, and a chat page
@@ -50,12 +47,38 @@ int main(int argc, char **argv)
     QLoggingCategory::setFilterRules(QStringLiteral("qt.webenginecontext.info=false"));
     QApplication app(argc, argv);
     app.setQuitOnLastWindowClosed(false);
-    platform::linuxbackend::AiWebHelperServer server(QString::fromLocal8Bit(argv[1]));
-    if (!server.connectToCompanion()) {
-        std::fprintf(stderr, "qx-aiweb: no companion at %s\n", argv[1]);
-        return 2;
-    }
+    platform::linuxbackend::AiWebHelperServer server(hello.socket, hello.fields, confinement);
     const int code = app.exec();
     server.shutDown();
+    return code;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    using namespace platform::linuxbackend;
+    adoptSanitizerOptions(argv);
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: qx-aiweb SOCKET\n");
+        return 2;
+    }
+    // The hello names the folders the engine may write in, and is read while this is
+    // the only thread: the confinement holds for the threads started after it.
+    const QString socketPath = QString::fromLocal8Bit(argv[1]);
+    QString why;
+    const auto hello = readCompanionHello(socketPath, 10000, &why);
+    if (!hello) {
+        std::fprintf(stderr, "qx-aiweb: no companion at %s: %s\n", argv[1], qPrintable(why));
+        return 2;
+    }
+    const platform::AiWebHostOptions options = platform::aiwebwire::optionsFromHello(hello->fields);
+    // What a helper ended before its engine let go (killed, crashed) left over the bound.
+    pagestores::bound(options.storagePath, options.storeBound);
+    // What it leaves open goes to the companion, whose log says it once.
+    const QString confinement = confineWrites(helperWritableSet(options, socketPath));
+    const int code = runPage(argc, argv, *hello, confinement);
+    // The engine has let go of the page's stores with the application.
+    pagestores::bound(options.storagePath, options.storeBound);
     return code;
 }

@@ -1,5 +1,7 @@
 #include "QtAiWebHost.h"
 
+#include "FolderRemoval.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -245,8 +247,9 @@ QtAiWebHost::QtAiWebHost(const AiWebHostOptions &options)
 {
     m_profile = std::make_unique<QWebEngineProfile>(options.profileName);
     if (!options.storagePath.isEmpty()) {
-        // Where an older version's disk cache kept every file the page fetched.
-        QDir(options.storagePath + QStringLiteral("/Cache")).removeRecursively();
+        // Where an older version's disk cache kept every file the page fetched; a link
+        // there (a cache the user moved) goes as a link, the folder it names stays whole.
+        FolderRemoval::removeTree(options.storagePath + QStringLiteral("/Cache"));
         m_profile->setPersistentStoragePath(options.storagePath);
         m_profile->setCachePath(options.storagePath + QStringLiteral("/Cache"));
     }
@@ -316,7 +319,7 @@ QtAiWebHost::~QtAiWebHost()
     if (m_wipeStorage && !m_options.storagePath.isEmpty())
         for (const char *folder : {"Local Storage", "Session Storage", "IndexedDB", "databases", "Service Worker",
                                    "File System", "blob_storage"})
-            QDir(m_options.storagePath + QLatin1Char('/') + QLatin1String(folder)).removeRecursively();
+            FolderRemoval::removeTree(m_options.storagePath + QLatin1Char('/') + QLatin1String(folder));
 }
 
 QWebEnginePage *QtAiWebHost::page() const
@@ -437,10 +440,29 @@ void QtAiWebHost::downloadRequested(QWebEngineDownloadRequest *request)
         report(request->state() == QWebEngineDownloadRequest::DownloadCompleted ? DownloadUpdate::State::Finished
                                                                                 : DownloadUpdate::State::Failed);
     });
+    failUnwritable(request, report);
     request->accept();
     // Those ended (or gone) need no cancelling: a page downloading all day keeps no list.
     m_downloads.removeIf([](const QPointer<QWebEngineDownloadRequest> &r) { return !r || r->isFinished(); });
     m_downloads << request;
+}
+
+void QtAiWebHost::failUnwritable(QWebEngineDownloadRequest *request,
+                                 const std::function<void(DownloadUpdate::State)> &report)
+{
+    // The engine takes a download up again by itself only where the network or a passing
+    // fault stopped it: one it could not write (refused where it was told to go, a full
+    // disk) would wait for good, unseen. It fails, its partial file with it.
+    QObject::connect(request, &QWebEngineDownloadRequest::stateChanged, m_page.get(), [this, request, report] {
+        const auto reason = request->interruptReason();
+        if (request->state() != QWebEngineDownloadRequest::DownloadInterrupted
+            || reason == QWebEngineDownloadRequest::FileTransientError
+            || reason >= QWebEngineDownloadRequest::NetworkFailed)
+            return;
+        report(DownloadUpdate::State::Failed);
+        QObject::disconnect(request, nullptr, m_page.get(), nullptr);
+        request->cancel();
+    });
 }
 
 void QtAiWebHost::cancelDownloads()

@@ -70,6 +70,7 @@ public:
 
 private:
     void downloadRequested(QWebEngineDownloadRequest *request);
+    void failUnwritable(QWebEngineDownloadRequest *request, const std::function<void(DownloadUpdate::State)> &report);
     void reportShownType(const QUrl &url);
 
     void installScripts(const QStringList &names);

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "platform/IAiWebHost.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace platform::linuxbackend {
+
+// Where the helper and every process it starts may write, held by the kernel (Landlock):
+// a page that finds a way to make the engine write somewhere (a save picker, a download
+// named like a file of ours, a folder reached through a link) finds every other folder
+// of the user's closed, the data root and the home folder among them. Reading stays
+// open: uploads, fonts and certificates are read wherever they are.
+struct WritableSet {
+    QStringList folders; // with all beneath them
+    QStringList files;   // written to, never made or removed (devices; a folder's files)
+};
+
+// The profile, the companion's download folders, the folder of the link's socket, the
+// temporary folders and the engine's own stores outside the profile (the certificate
+// store, fontconfig's cache), the last made when missing so that they can be named.
+WritableSet helperWritableSet(const AiWebHostOptions &options, const QString &socketPath);
+
+// Confines this thread and all it starts from now on to writing in `set`: call it
+// before any other thread exists. "" when fully confined; else what the log should say:
+// why nothing changed (no Landlock in the kernel, or one too old to let a download move
+// between folders), or what the kernel's Landlock leaves open (truncating a file by its
+// name, before version 3) while it holds the rest.
+QString confineWrites(const WritableSet &set);
+
+} // namespace platform::linuxbackend
