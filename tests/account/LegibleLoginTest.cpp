@@ -120,8 +120,12 @@ TEST(Legible2Fields, TheCodePlaceholderStartsWhereItsUnderlineStartsInEitherDire
         panel.ensurePolished();
         QXTextField *code = panel.authCodeTextField();
         const QRect ink = placeholderInk(*code).translated(code->pos());
+        ASSERT_FALSE(ink.isEmpty()) << language;
+        QRect underline;
         for (const QWidget *w : panel.findChildren<QWidget *>())
-            if (w->height() == 1 && w->y() == code->geometry().bottom() + 1) // its underline
-                EXPECT_LE(language == 6 ? w->geometry().right() - ink.right() : ink.left() - w->x(), 4) << language;
+            if (w->height() == 1 && w->y() == code->geometry().bottom() + 1)
+                underline = w->geometry();
+        ASSERT_FALSE(underline.isEmpty()) << "no line right under the code field in " << language;
+        EXPECT_LE(language == 6 ? underline.right() - ink.right() : ink.left() - underline.left(), 4) << language;
     }
 }

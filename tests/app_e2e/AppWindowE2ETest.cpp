@@ -1,15 +1,18 @@
 // The real application on the X server: without a device the launch completes and no
 // main window stays on screen; a receiver whose mouse answers brings the main window
-// up a second after the connection, centred.
+// up a second after the connection, centred from the moment it is first mapped.
 #include "ReceiverNode.h"
 #include "X11Desktop.h"
 
+#include <QMap>
+#include <QRect>
 #include <QSize>
 #include <QTest>
 
 #include <xcb/xcb.h>
 
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -34,6 +37,57 @@ QSize screenSize()
     xcb_disconnect(c);
     return size;
 }
+
+// Where each top-level window stood when the X server first mapped it, read from the
+// server's own events in the order it sent them: a move that follows the mapping, however
+// soon, is not taken for one before it.
+class FirstMappings {
+public:
+    FirstMappings() : m_c(xcb_connect(nullptr, nullptr)), m_root(x11desktop::rootOf(m_c))
+    {
+        const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+        xcb_change_window_attributes(m_c, m_root, XCB_CW_EVENT_MASK, &mask);
+        // Selected before anything of the application's can be made.
+        free(xcb_get_input_focus_reply(m_c, xcb_get_input_focus(m_c), nullptr));
+    }
+    ~FirstMappings() { xcb_disconnect(m_c); }
+    FirstMappings(const FirstMappings &) = delete;
+    FirstMappings &operator=(const FirstMappings &) = delete;
+
+    // The window's rectangle at its first mapping, once it has been mapped.
+    std::optional<QRect> at(xcb_window_t w)
+    {
+        while (xcb_generic_event_t *e = xcb_poll_for_event(m_c)) {
+            switch (e->response_type & 0x7f) {
+            case XCB_CREATE_NOTIFY: {
+                const auto *n = reinterpret_cast<const xcb_create_notify_event_t *>(e);
+                m_now[n->window] = QRect(n->x, n->y, n->width, n->height);
+                break;
+            }
+            case XCB_CONFIGURE_NOTIFY: {
+                const auto *n = reinterpret_cast<const xcb_configure_notify_event_t *>(e);
+                m_now[n->window] = QRect(n->x, n->y, n->width, n->height);
+                break;
+            }
+            case XCB_MAP_NOTIFY: {
+                const auto *n = reinterpret_cast<const xcb_map_notify_event_t *>(e);
+                if (!m_first.contains(n->window))
+                    m_first[n->window] = m_now.value(n->window);
+                break;
+            }
+            default:
+                break;
+            }
+            free(e);
+        }
+        return m_first.contains(w) ? std::optional<QRect>(m_first.value(w)) : std::nullopt;
+    }
+
+private:
+    xcb_connection_t *m_c;
+    xcb_window_t m_root;
+    QMap<xcb_window_t, QRect> m_now, m_first;
+};
 
 class AppWindowE2E : public AppReceiverE2E {
 protected:
@@ -78,6 +132,7 @@ TEST_F(AppWindowE2E, WithoutADeviceTheLaunchCompletesAndTheMainWindowNeverStays)
 
 TEST_F(AppWindowE2E, AConnectedReceiverBringsTheMainWindowUpCentredASecondLater)
 {
+    FirstMappings mappings;
     const auto app = startOnDisplay();
     ASSERT_TRUE(app->start());
     ASSERT_TRUE(app->waitForUserLog(m_root.path(), "启动完成------")) << app->output().toStdString();
@@ -99,9 +154,14 @@ TEST_F(AppWindowE2E, AConnectedReceiverBringsTheMainWindowUpCentredASecondLater)
         << app->output().toStdString();
     EXPECT_GE(sinceConnection.elapsed(), 1000);
     const QSize screen = screenSize();
-    const QPoint at = mappedWindowsOfSize(kMainWindowSize).constFirst();
-    EXPECT_NEAR(at.x(), (screen.width() - kMainWindowSize.width()) / 2, 2);
-    EXPECT_NEAR(at.y(), (screen.height() - kMainWindowSize.height()) / 2, 2);
+    const QPoint centred((screen.width() - kMainWindowSize.width()) / 2,
+                         (screen.height() - kMainWindowSize.height()) / 2);
+    const x11desktop::TopLevel shown = x11desktop::shownTopLevels(kMainWindowSize).constFirst();
+    EXPECT_LE((shown.rect.topLeft() - centred).manhattanLength(), 2) << shown.rect.x() << "," << shown.rect.y();
+    // Already there when it first came up, never drawn elsewhere first and then moved.
+    const std::optional<QRect> first = mappings.at(shown.window);
+    ASSERT_TRUE(first.has_value()) << "no mapping of the main window seen";
+    EXPECT_LE((first->topLeft() - centred).manhattanLength(), 2) << first->x() << "," << first->y();
 
     EXPECT_EQ(app->terminate(), 0) << app->output().toStdString();
     EXPECT_TRUE(mappedWindowsOfSize(kMainWindowSize).isEmpty());

@@ -492,9 +492,15 @@ TEST_F(EdgeWebEngine, LongAddressesKeepTheWindowAndTheDaysLog)
     setWriteLogHandler(nullptr);
     EXPECT_LT(logged, 2000);
     // A page that keeps its state in a 70,000-character address; a click on a window of one.
+    // The address is the new one from the moment the page is committed, before its body
+    // is read: the button goes in once the page has loaded.
     evaluate("location.href = '/?' + 'q'.repeat(70000); 1");
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return tool->webWindow() && evaluate("location.search.length").toInt() == 70001; }, 30000 * kSlower));
+        [&] {
+            return tool->webWindow()
+                   && evaluate("location.search.length === 70001 && document.readyState === 'complete'").toBool();
+        },
+        30000 * kSlower));
     evaluate("var b = document.createElement('button'); b.id = 'long'; b.textContent = 'long';"
              "b.onclick = function () { window.open('https://y.example/?' + 'w'.repeat(70000)); window.longed = 1; };"
              "document.body.appendChild(b); 1");

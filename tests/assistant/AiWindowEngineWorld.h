@@ -11,6 +11,7 @@
 #include "XTestDriver.h"
 #include "aiweb/QXAIWindowTool.h"
 #include "platform/linux/RemoteAiWebHost.h"
+#include "platform/linux/X11WindowOwner.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -18,6 +19,9 @@
 
 #include <gtest/gtest.h>
 
+#include <xcb/xcb.h>
+
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -126,20 +130,60 @@ protected:
     }
 
     // Clicks an element of the page as the user does: through the X server, where the
-    // element is on the screen (a script's click is not the user's).
+    // element is on the screen (a script's click is not the user's). A page answers
+    // scripts before a click can reach it, which a loaded machine shows: the engine drops
+    // input to a new document until it has first painted its content (it keeps the page
+    // before on screen meanwhile), and the helper's window may not be mapped and placed
+    // in the AI window yet (or be made anew by its toolkit). The button goes down only
+    // once the page has painted and the X server has its window under the pointer.
     void click(const char *id)
     {
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return evaluate("performance.getEntriesByName('first-contentful-paint').length > 0").toBool(); },
+            10000 * kSlower))
+            << "the page never painted";
         const QVariantList at = evaluate((QByteArray("(function (r) { return [r.left + r.width / 2, r.top + r.height / "
                                                      "2]; })(document.getElementById('")
                                           + id + "').getBoundingClientRect())")
                                              .constData())
                                     .toList();
         ASSERT_EQ(at.size(), 2);
+        const QPoint point =
+            tool->webWindow()->aiWebView()->view()->mapToGlobal(QPointF(at[0].toDouble(), at[1].toDouble())).toPoint();
         XTestDriver x;
-        x.moveTo(
-            tool->webWindow()->aiWebView()->view()->mapToGlobal(QPointF(at[0].toDouble(), at[1].toDouble())).toPoint());
+        x.moveTo(point);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return helperWindowAt(point); }, 10000 * kSlower))
+            << "the page's window is not under " << point.x() << "," << point.y();
         x.button(1, true);
         x.button(1, false);
+    }
+    // Whether the innermost window the X server has at `point` lies in the AI window and
+    // is another process's: the helper's, taken in there (whatever host a suite wraps it in).
+    bool helperWindowAt(QPoint point)
+    {
+        if (!tool->webWindow())
+            return false;
+        const auto aiWindow = xcb_window_t(tool->webWindow()->aiWebView()->view()->window()->winId());
+        xcb_connection_t *c = xcb_connect(nullptr, nullptr);
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+        bool inAiWindow = false;
+        xcb_window_t innermost = XCB_WINDOW_NONE;
+        // Down through the mapped windows that hold the point.
+        for (xcb_window_t w = root; w;) {
+            std::unique_ptr<xcb_translate_coordinates_reply_t, decltype(&free)> r(
+                xcb_translate_coordinates_reply(
+                    c, xcb_translate_coordinates(c, root, w, int16_t(point.x()), int16_t(point.y())), nullptr),
+                &free);
+            w = r ? r->child : xcb_window_t(XCB_WINDOW_NONE);
+            if (w) {
+                innermost = w;
+                inAiWindow = inAiWindow || w == aiWindow;
+            }
+        }
+        const bool others =
+            innermost && platform::linuxbackend::windowNotOwnedBy(c, innermost, QCoreApplication::applicationPid());
+        xcb_disconnect(c);
+        return inAiWindow && others;
     }
 
     static constexpr char kDocument[] = "PK\x03\x04 a served document";

@@ -48,6 +48,9 @@ TEST(Edge2ScreenshotsFolder, TheDefaultIsTheUsersDocumentsScreenshotsMadeWhenFir
         // A folder the user chose stays as it is.
         const QString chosen = home.filePath("chosen/");
         state.setScreenshotsPath(chosen);
+        // Read in the same run too: no longer the default, so not made for the user.
+        EXPECT_EQ(state.screenshotsPath().toStdString(), chosen.toStdString());
+        EXPECT_FALSE(QFileInfo::exists(chosen));
         QXUserInfoData relaunched(store);
         EXPECT_EQ(relaunched.screenshotsPath().toStdString(), chosen.toStdString());
         EXPECT_FALSE(QFileInfo::exists(chosen));
