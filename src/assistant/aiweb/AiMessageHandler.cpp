@@ -97,10 +97,16 @@ QStringList PageLogBudget::admit(const QString &line, int carried, qint64 nowMs)
     if (m_leftOut > 0)
         out << QStringLiteral("the AI page's lines past %1 KiB an hour: %2 left out").arg(kBytes / 1024).arg(m_leftOut);
     out << line;
-    qint64 bytes = 0;
+    // A line takes at least a byte a letter: while the hour is spent, most are left out
+    // without being counted.
+    qint64 atLeast = 0;
     for (const QString &l : std::as_const(out))
-        bytes += bytesOf(l);
-    if (!fits(bytes, nowMs)) {
+        atLeast += bytesOf(QString()) + l.size();
+    qint64 bytes = 0;
+    if (fits(atLeast, nowMs))
+        for (const QString &l : std::as_const(out))
+            bytes += bytesOf(l);
+    if (bytes == 0 || !fits(bytes, nowMs)) {
         m_leftOut += 1 + carried;
         return {};
     }
