@@ -352,6 +352,14 @@ protected:
         ::kill(pid, SIGCONT);
         ASSERT_TRUE(stopped) << "the application did not stop";
     }
+    // The AI window's helper, once the window has gone, ends within its grace time. The
+    // next device event waits for it: the test bed's event sender (umockdev 0.17) aborts
+    // the test when a listener closes its event monitor while an event is on its way, as
+    // the helper's engine does as it quits.
+    bool helperEnds()
+    {
+        return pump([&] { return childrenNamed(m_app->pid(), "qx-aiweb") == 0; }, 20000);
+    }
     // The application's shown windows that are not in `before`.
     QList<Window> newWindows(const QList<Window> &before)
     {
@@ -597,6 +605,8 @@ TEST_F(WholeAppWalk, FromTheTrayIconThroughEveryPageAndKeyToTheTrayMenusQuit)
             photograph(QRect(0, 0, 1280, 800), QStringLiteral("ai-stays"));
             std::cerr << "note: the AI window did not take the close request\n";
             aiStays = ai;
+        } else {
+            EXPECT_TRUE(helperEnds()) << "the helper outlives its window";
         }
     }
 
@@ -675,6 +685,7 @@ TEST_F(WholeAppWalk, FromTheTrayIconThroughEveryPageAndKeyToTheTrayMenusQuit)
         ASSERT_FALSE(HasFatalFailure());
         EXPECT_TRUE(pump([&] { return m_app->count("status item: no device") > removals + 1; }, 10000)) << diag();
         EXPECT_TRUE(pump([&] { return newWindows(before).isEmpty(); }, 10000)) << "the AI window outlives its receiver";
+        EXPECT_TRUE(helperEnds()) << "the helper outlives its window";
         putBack();
         ASSERT_FALSE(HasFatalFailure());
         AppProcess second(m_root.path());
