@@ -86,6 +86,8 @@ struct PaintedText {
 // quarter: the faint shade antialiasing spreads past a glyph is no ink a reader sees.
 // Between `top` and `bottom` (widget coordinates) only, where given.
 QRectF inkBounds(const QImage &ink, qreal top = -1e6, qreal bottom = 1e6);
+// The bounds, in widget coordinates, of the pixels at least `minAlpha` opaque.
+QRectF alphaBounds(const QImage &image, int minAlpha, qreal top = -1e6, qreal bottom = 1e6);
 
 // What a widget paints, with its children, on a transparent ground, and the text its
 // own painting draws. Each widget is drawn once per window for each.

@@ -124,19 +124,31 @@ private:
 
 } // namespace
 
+QRectF alphaBounds(const QImage &image, int minAlpha, qreal top, qreal bottom)
+{
+    const qreal ratio = image.devicePixelRatio();
+    const int first = qMax(0, int(std::floor(top * ratio)));
+    const int last = qMin(image.height(), int(std::ceil(bottom * ratio)));
+    int left = image.width(), right = -1, upper = image.height(), lower = -1;
+    for (int y = first; y < last; ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            if (qAlpha(line[x]) >= minAlpha) {
+                left = qMin(left, x);
+                right = qMax(right, x);
+                upper = qMin(upper, y);
+                lower = qMax(lower, y);
+            }
+    }
+    if (right < 0)
+        return {};
+    return QRectF(left / ratio, upper / ratio, (right - left + 1) / ratio, (lower - upper + 1) / ratio);
+}
+
 QRectF inkBounds(const QImage &ink, qreal top, qreal bottom)
 {
     constexpr int kCovered = 64;
-    QRect pixels;
-    const qreal ratio = ink.devicePixelRatio();
-    const int first = qMax(0, int(std::floor(top * ratio))), last = qMin(ink.height(), int(std::ceil(bottom * ratio)));
-    for (int y = first; y < last; ++y) {
-        const auto *line = reinterpret_cast<const QRgb *>(ink.constScanLine(y));
-        for (int x = 0; x < ink.width(); ++x)
-            if (qAlpha(line[x]) >= kCovered)
-                pixels |= QRect(x, y, 1, 1);
-    }
-    return pixels.isEmpty() ? QRectF() : QRectF(QPointF(pixels.topLeft()) / ratio, QSizeF(pixels.size()) / ratio);
+    return alphaBounds(ink, kCovered, top, bottom);
 }
 
 const PaintedText &Paintings::textOf(const QWidget *w)

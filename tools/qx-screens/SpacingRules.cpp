@@ -110,23 +110,7 @@ QString px(qreal v)
 QRectF paintedPart(const QWidget *w, Paintings &paintings)
 {
     constexpr int kShows = 16;
-    const QImage &painted = paintings.of(w);
-    int left = painted.width(), right = -1, top = painted.height(), bottom = -1;
-    for (int y = 0; y < painted.height(); ++y) {
-        const auto *line = reinterpret_cast<const QRgb *>(painted.constScanLine(y));
-        for (int x = 0; x < painted.width(); ++x)
-            if (qAlpha(line[x]) >= kShows) {
-                left = qMin(left, x);
-                right = qMax(right, x);
-                top = qMin(top, y);
-                bottom = qMax(bottom, y);
-            }
-    }
-    if (right < 0)
-        return {};
-    const qreal ratio = painted.devicePixelRatio();
-    return QRectF(left / ratio, top / ratio, (right - left + 1) / ratio, (bottom - top + 1) / ratio)
-        .translated(w->pos());
+    return alphaBounds(paintings.of(w), kShows).translated(w->pos());
 }
 
 // The cards of a list: siblings of one class stacked at one left edge and width, in

@@ -250,8 +250,11 @@ QString AiDownloadFlow::copyTo(const QString &file, const QString &target) const
     if (fd < 0)
         return failure();
     QFile out;
-    if (!out.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle))
+    if (!out.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
+        ::unlink(part.constData());
+        return out.errorString();
+    }
     QString error;
     // As long as it was when the copy began: a file still growing would hold the copy.
     for (qint64 left = in.size(); error.isEmpty() && left > 0;) {

@@ -97,16 +97,17 @@ QStringList PageLogBudget::admit(const QString &line, int carried, qint64 nowMs)
     if (m_leftOut > 0)
         out << QStringLiteral("the AI page's lines past %1 KiB an hour: %2 left out").arg(kBytes / 1024).arg(m_leftOut);
     out << line;
-    // A line takes at least a byte a letter: while the hour is spent, most are left out
-    // without being counted.
-    qint64 atLeast = 0;
-    for (const QString &l : std::as_const(out))
-        atLeast += bytesOf(QString()) + l.size();
-    qint64 bytes = 0;
-    if (fits(atLeast, nowMs))
+    const auto total = [&out](auto bytesOfLine) {
+        qint64 bytes = 0;
         for (const QString &l : std::as_const(out))
-            bytes += bytesOf(l);
-    if (bytes == 0 || !fits(bytes, nowMs)) {
+            bytes += bytesOfLine(l);
+        return bytes;
+    };
+    // A line takes at least a byte a letter: while the hour is spent, most are left out
+    // without their letters being counted.
+    const bool mayFit = fits(total([](const QString &l) { return bytesOf(QString()) + l.size(); }), nowMs);
+    const qint64 bytes = mayFit ? total(&PageLogBudget::bytesOf) : 0;
+    if (!mayFit || !fits(bytes, nowMs)) {
         m_leftOut += 1 + carried;
         return {};
     }

@@ -101,18 +101,13 @@ platform::AiWebHostOptions QXAIWebWindowController::webHostOptions()
     o.language = HRVLocalizedString::folderInUse();
     // The engine writes in the profile and these alone: a download is written where it
     // waits for its save dialog, and the companion copies it to the user's choice.
-    o.writableFolders = downloadFolders();
+    o.writableFolders = {waitingDownloadFolder()};
     return o;
 }
 
 QString QXAIWebWindowController::waitingDownloadFolder()
 {
     return DataPaths::cacheRoot() + QStringLiteral("/AiDownloads");
-}
-
-QStringList QXAIWebWindowController::downloadFolders()
-{
-    return {waitingDownloadFolder()};
 }
 
 void QXAIWebWindowController::removeLeftoverDownloads()

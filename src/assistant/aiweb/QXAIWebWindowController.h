@@ -68,9 +68,6 @@ public:
     // Where the page's downloads, a clicked link's or not, wait for their save dialog: a
     // folder of their own, which holds nothing else of the application's.
     static QString waitingDownloadFolder();
-    // Every folder the page's downloads are written to: the only ones the web helper
-    // needs to write for them.
-    static QStringList downloadFolders();
     // The downloads a run that ended with its AI window open (killed, crashed) left
     // waiting go: the waiting folder is emptied. For the launch.
     static void removeLeftoverDownloads();

@@ -1,7 +1,8 @@
 #include "QXBaseTextFieldCell.h"
 
+#include "drawing/TextFit.h"
+
 #include <QFontMetricsF>
-#include <QTextLayout>
 
 #include <cmath>
 
@@ -32,17 +33,9 @@ qreal QXBaseTextFieldCell::extraLineHeight(const QFont &font, const QString &tex
     // One line of every script the text holds, laid out as QPainter lays it out.
     QString line = text;
     line.replace(u'\n', u' ');
-    QTextLayout layout(line, font);
-    layout.beginLayout();
-    QTextLine laid = layout.createLine();
-    if (!laid.isValid()) {
-        layout.endLayout();
-        return 0;
-    }
-    laid.setLineWidth(1e6);
-    layout.endLayout();
+    const textfit::LineExtent laid = textfit::lineExtent(font, line);
     const QFontMetricsF metrics(font);
-    const qreal extra = laid.ascent() + laid.descent() - metrics.ascent() - metrics.descent();
+    const qreal extra = laid.ascent + laid.descent - metrics.ascent() - metrics.descent();
     // Below a pixel (the ideographs' font) nothing moves that one could see.
     return extra >= 1 ? extra : 0;
 }

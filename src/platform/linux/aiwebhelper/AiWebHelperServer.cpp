@@ -57,14 +57,14 @@ QString wireText(const QString &text)
 }
 } // namespace
 
-AiWebHelperServer::AiWebHelperServer(int socket, const QCborMap &fields, const QString &confinement)
+AiWebHelperServer::AiWebHelperServer(int socket, const AiWebHostOptions &options, const QString &confinement)
     : m_confinement(confinement)
 {
     connect(&m_socket, &QLocalSocket::readyRead, this, &AiWebHelperServer::readCommands);
     // No companion, no page: nobody would see it or end it.
     connect(&m_socket, &QLocalSocket::disconnected, this, [] { QCoreApplication::exit(0); });
     m_socket.setSocketDescriptor(socket);
-    hello(fields);
+    makePage(options);
 }
 
 AiWebHelperServer::~AiWebHelperServer()
@@ -179,11 +179,8 @@ std::optional<QCborMap> AiWebHelperServer::waitForAnswer(quint32 request, int ti
     return m_answers.end(request);
 }
 
-void AiWebHelperServer::hello(const QCborMap &m)
+void AiWebHelperServer::makePage(const AiWebHostOptions &o)
 {
-    if (m_host)
-        return;
-    const AiWebHostOptions o = aiwebwire::optionsFromHello(m);
     // Before the engine starts: it takes its locale once.
     followLanguage(o.language);
     m_host = std::make_unique<QtAiWebHost>(o);
@@ -325,10 +322,6 @@ bool AiWebHelperServer::eventFilter(QObject *watched, QEvent *event)
 void AiWebHelperServer::command(const QCborMap &m)
 {
     const QString kind = m.value(QStringLiteral("k")).toString();
-    if (kind == QLatin1String("hello")) {
-        hello(m);
-        return;
-    }
     if (kind == QLatin1String("quit")) {
         QCoreApplication::exit(0);
         return;

@@ -16,7 +16,7 @@ namespace platform::linuxbackend {
 
 class QtAiWebHost;
 
-// The helper's side of the link: makes the page when the companion says hello, runs
+// The helper's side of the link: makes the page the companion's hello asks for, runs
 // what it is told and reports what the page does. The page's view is a window of its
 // own that the companion embeds. The engine asks two questions that need an answer at
 // once (where a download goes, which files an input gets): those wait in a local
@@ -25,9 +25,9 @@ class QtAiWebHost;
 class AiWebHelperServer : public QObject {
 public:
     // Takes over the companion's link `socket`, whose hello has been read, and makes the
-    // page it asks for. `confinement`: what the engine may write beyond its folders ("":
-    // nothing), which the companion logs.
-    AiWebHelperServer(int socket, const QCborMap &fields, const QString &confinement);
+    // page its `options` ask for. `confinement`: what the engine may write beyond its
+    // folders ("": nothing), which the companion logs.
+    AiWebHelperServer(int socket, const AiWebHostOptions &options, const QString &confinement);
     ~AiWebHelperServer() override;
     // Ends the page once the cookies its script set are in, then its profile once it has
     // written them; the engine writes the rest of its storage out as the application ends.
@@ -36,7 +36,7 @@ public:
 private:
     void readCommands();
     void command(const QCborMap &m);
-    void hello(const QCborMap &m);
+    void makePage(const AiWebHostOptions &o);
     // The engine's texts in the interface language `tag` ("de", "zh-Hans"), where the
     // system has them.
     void followLanguage(const QString &tag);

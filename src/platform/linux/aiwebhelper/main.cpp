@@ -34,7 +34,7 @@ void dropWarningsOfNoOpenGl(QtMsgType type, const QMessageLogContext &context, c
 }
 
 // The page until the companion ends it; the engine goes with the application.
-int runPage(int argc, char **argv, const platform::linuxbackend::CompanionHello &hello, const QString &confinement)
+int runPage(int argc, char **argv, int socket, const platform::AiWebHostOptions &options, const QString &confinement)
 {
     // The page is drawn by the processor, not through OpenGL: loading a GL driver and
     // making the contexts the engine would share with the toolkit's is the larger part
@@ -47,7 +47,7 @@ int runPage(int argc, char **argv, const platform::linuxbackend::CompanionHello 
     QLoggingCategory::setFilterRules(QStringLiteral("qt.webenginecontext.info=false"));
     QApplication app(argc, argv);
     app.setQuitOnLastWindowClosed(false);
-    platform::linuxbackend::AiWebHelperServer server(hello.socket, hello.fields, confinement);
+    platform::linuxbackend::AiWebHelperServer server(socket, options, confinement);
     const int code = app.exec();
     server.shutDown();
     return code;
@@ -77,7 +77,7 @@ int main(int argc, char **argv)
     pagestores::bound(options.storagePath, options.storeBound);
     // What it leaves open goes to the companion, whose log says it once.
     const QString confinement = confineWrites(helperWritableSet(options, socketPath));
-    const int code = runPage(argc, argv, *hello, confinement);
+    const int code = runPage(argc, argv, hello->socket, options, confinement);
     // The engine has let go of the page's stores with the application.
     pagestores::bound(options.storagePath, options.storeBound);
     return code;
