@@ -390,6 +390,7 @@ void checkWindow(QWidget *window, Qt::LayoutDirection textDirection, const Layou
     Paintings paintings;
     checkLegibility(window, textDirection, paintings, out);
     checkSpacing(window, reference, paintings, out);
+    checkCaptionEdges(window, paintings, out);
     // A menu is drawn by the style, item by item; its entries are no widgets.
     if (qobject_cast<QMenu *>(window))
         return;

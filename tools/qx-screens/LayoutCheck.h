@@ -18,11 +18,13 @@ class QWidget;
 // drawn in a face that lacks its letters; the cards of a list run into each other, the
 // texts of a row off one baseline, the lines of a right-aligned paragraph ending apart,
 // a caption stopping short of its field's underline, a right-aligned text crowding the
-// arrow or field beside it.
+// arrow or field beside it; the captions of one column starting at no one edge, a
+// caption over a control lined up with neither of its ends.
 struct LayoutFinding {
     QString kind;   // "clipped", "elided", "overlap", "covered", "outside-window", "outside-screen",
                     // "field-text", "small", "direction", "edge", "underline", "off-centre", "face",
-                    // "touching", "baseline", "ragged", "short-caption", "crowded"
+                    // "touching", "baseline", "ragged", "short-caption", "crowded", "column",
+                    // "caption-ends"
     QString widget; // class, object name and text of the control
     QString detail;
 };

@@ -1,0 +1,69 @@
+// The layout check's rules on where a caption's text stands, each on a window built with
+// and without its fault, in the direction that shows the fault and in the other.
+#include "FindingsOf.h"
+#include "controls/QXLabel.h"
+#include "controls/QXPopUpButton.h"
+#include "drawing/KitAppearance.h"
+#include "views/QXBaseView.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+QXLabel *caption(QWidget &window, const char *text, const QRect &at, Qt::LayoutDirection direction)
+{
+    auto *label = new QXLabel(QString::fromUtf8(text), &window);
+    label->setFont(qxSystemFont(16));
+    label->setLayoutDirection(direction);
+    label->setGeometry(at);
+    return label;
+}
+
+// Three captions at x 20, each boxed up to 20 px before the box it names; with the
+// fault, the second boxed as tight as its text.
+void column(QWidget &window, bool fault, Qt::LayoutDirection direction)
+{
+    const char *texts[] = {"الكتابة الصوتية", "لغة الإدخال", "البحث الصوتي"};
+    for (int i = 0; i < 3; ++i) {
+        QXLabel *label = caption(window, texts[i], QRect(20, 20 + 50 * i, 160, 24), direction);
+        if (fault && i == 1)
+            label->resize(label->sizeHint().width(), 24);
+        auto *box = new QXBaseView(&window);
+        box->setLayerBorder(QColor(0, 0, 0, 51), 1);
+        box->setGeometry(200, 15 + 50 * i, 200, 34);
+    }
+}
+
+// A caption over a drop-down from x 28 to 250, boxed from x 20 to the drop-down's end;
+// with the fault, 80 px past it.
+void over(QWidget &window, bool fault, Qt::LayoutDirection direction)
+{
+    caption(window, "لغة الواجهة", QRect(20, 20, fault ? 310 : 230, 27), direction);
+    (new QXPopUpButton(&window))->setGeometry(28, 77, 222, 34);
+}
+} // namespace
+
+TEST(Day4CaptionCheck, ACaptionStartsAtItsColumnsEdgeAndOverAnEndOfTheControlItNames)
+{
+    const struct {
+        void (*build)(QWidget &, bool, Qt::LayoutDirection);
+        bool fault;
+        Qt::LayoutDirection direction;
+        const char *kind;
+        qsizetype found;
+    } rows[] = {
+        {column, false, Qt::RightToLeft, "column", 0},     // all ending at one edge
+        {column, true, Qt::RightToLeft, "column", 1},      // one starting the column, two ending apart from it
+        {column, true, Qt::LeftToRight, "column", 0},      // each starting at the column's edge
+        {over, false, Qt::RightToLeft, "caption-ends", 0}, // ending over the drop-down's end
+        {over, true, Qt::RightToLeft, "caption-ends", 1},  // ending past it
+        {over, true, Qt::LeftToRight, "caption-ends", 0},  // starting over its start
+    };
+    for (const auto &r : rows) {
+        QWidget window;
+        window.resize(420, 200);
+        r.build(window, r.fault, r.direction);
+        EXPECT_EQ(count(window, QString::fromLatin1(r.kind), r.direction), r.found)
+            << r.kind << (r.fault ? " with the fault" : "")
+            << (r.direction == Qt::RightToLeft ? ", right to left" : "");
+    }
+}
