@@ -1,10 +1,17 @@
 // The layout check's rules on where a caption's text stands, each on a window built with
-// and without its fault, in the direction that shows the fault and in the other.
+// and without its fault, in the direction that shows the fault and in the other; and
+// the letters the kit draws of a wrapped right-to-left caption, read as the check reads
+// a painting.
 #include "FindingsOf.h"
+#include "LayoutCheckParts.h"
 #include "controls/QXLabel.h"
 #include "controls/QXPopUpButton.h"
 #include "drawing/KitAppearance.h"
 #include "views/QXBaseView.h"
+
+#include <QRegularExpression>
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -66,4 +73,24 @@ TEST(Day4CaptionCheck, ACaptionStartsAtItsColumnsEdgeAndOverAnEndOfTheControlItN
             << r.kind << (r.fault ? " with the fault" : "")
             << (r.direction == Qt::RightToLeft ? ", right to left" : "");
     }
+}
+
+// The kit draws a wrapped right-to-left caption line by line (so each line ends at the
+// right edge): every letter of the text is drawn, in order, none lost at a line's end.
+TEST(Day4CaptionCheck, AWrappedRightToLeftCaptionDrawsEveryLetter)
+{
+    QXLabel label(QString::fromUtf8("انقر نقرة مزدوجة لفتح قائمة الأوامر الصوتية"));
+    label.setLayoutDirection(Qt::RightToLeft);
+    label.setFont(qxSystemFont(16));
+    label.setWordWrap(true);
+    label.resize(90, label.wrappedHeight(90));
+    layoutcheck::Paintings paintings;
+    QList<layoutcheck::TextRun> runs = paintings.textOf(&label).runs;
+    std::stable_sort(runs.begin(), runs.end(), [](const auto &a, const auto &b) { return a.baseline < b.baseline; });
+    QString drawn;
+    for (const layoutcheck::TextRun &run : runs)
+        drawn += run.text;
+    EXPECT_GE(layoutcheck::paintedLines(paintings.textOf(&label)).size(), 3);
+    const auto letters = [](QString text) { return text.remove(QRegularExpression(QStringLiteral("\\s"))); };
+    EXPECT_EQ(letters(drawn).toStdString(), letters(label.text()).toStdString());
 }
