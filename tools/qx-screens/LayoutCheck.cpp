@@ -442,6 +442,21 @@ LayoutReference measureReference(QWidget *window)
     return reference;
 }
 
+void ReferenceBook::prepare(const QString &scene, int language, const DrawInReference &draw)
+{
+    if (language == kLanguage || m_references.contains(scene))
+        return;
+    draw([&](QWidget *window) { m_references.insert(scene, measureReference(window)); });
+}
+
+const LayoutReference *ReferenceBook::heldTo(const QString &scene, int language, QWidget *window)
+{
+    if (language == kLanguage && !m_references.contains(scene))
+        m_references.insert(scene, measureReference(window));
+    const auto it = m_references.constFind(scene);
+    return it == m_references.cend() ? nullptr : &*it;
+}
+
 QList<LayoutFinding> inspectLayout(QWidget *window, Qt::LayoutDirection textDirection, const LayoutReference *reference)
 {
     QList<LayoutFinding> out;

@@ -1,7 +1,7 @@
 // The layout check's rules on where a caption's text stands, each on a window built with
-// and without its fault, in the direction that shows the fault and in the other; and
-// the letters the kit draws of a wrapped right-to-left caption, read as the check reads
-// a painting.
+// and without its fault, in the direction that shows the fault and in the other; the
+// reference a run without the reference language holds its scenes to; and the letters
+// the kit draws of a wrapped right-to-left caption, read as the check reads a painting.
 #include "FindingsOf.h"
 #include "LayoutCheckParts.h"
 #include "controls/QXLabel.h"
@@ -12,6 +12,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -47,9 +48,43 @@ void over(QWidget &window, bool fault, Qt::LayoutDirection direction)
     caption(window, "لغة الواجهة", QRect(20, 20, fault ? 310 : 230, 27), direction);
     (new QXPopUpButton(&window))->setGeometry(28, 77, 222, 34);
 }
+// Three cards at a pitch of 100, each 78 high, or `grown` px higher (a translation's
+// longer lines).
+void cards(QWidget &window, int grown)
+{
+    for (int i = 0; i < 3; ++i) {
+        auto *card = new QXBaseView(&window);
+        card->setLayerBackgroundColor(QColor(240, 240, 240));
+        card->setGeometry(20, 20 + 100 * i, 360, 78 + grown);
+    }
+    window.resize(420, 360);
+    window.show();
+}
 } // namespace
 
-TEST(Day4CaptionCheck, ACaptionStartsAtItsColumnsEdgeAndOverAnEndOfTheControlItNames)
+// A run of languages without the reference one measures the reference once, before its
+// first language, and holds each language to it: cards a translation makes touch are
+// found where the reference keeps them apart.
+TEST(Day4LayoutCheck, ARunWithoutTheReferenceLanguageHoldsTheRoomToIt)
+{
+    ReferenceBook book;
+    int drawn = 0;
+    for (const int language : {6, 7}) { // Arabic, German
+        book.prepare(QStringLiteral("cards"), language, [&](const std::function<void(QWidget *)> &measure) {
+            QWidget reference;
+            cards(reference, 0);
+            measure(&reference);
+            ++drawn;
+        });
+        QWidget window;
+        cards(window, 22);
+        const LayoutReference *reference = book.heldTo(QStringLiteral("cards"), language, &window);
+        EXPECT_EQ(count(window, QStringLiteral("touching"), Qt::LeftToRight, reference), 2) << language;
+    }
+    EXPECT_EQ(drawn, 1);
+}
+
+TEST(Day4LayoutCheck, ACaptionStartsAtItsColumnsEdgeAndOverAnEndOfTheControlItNames)
 {
     const struct {
         void (*build)(QWidget &, bool, Qt::LayoutDirection);
@@ -77,7 +112,7 @@ TEST(Day4CaptionCheck, ACaptionStartsAtItsColumnsEdgeAndOverAnEndOfTheControlItN
 
 // The kit draws a wrapped right-to-left caption line by line (so each line ends at the
 // right edge): every letter of the text is drawn, in order, none lost at a line's end.
-TEST(Day4CaptionCheck, AWrappedRightToLeftCaptionDrawsEveryLetter)
+TEST(Day4LayoutCheck, AWrappedRightToLeftCaptionDrawsEveryLetter)
 {
     QXLabel label(QString::fromUtf8("انقر نقرة مزدوجة لفتح قائمة الأوامر الصوتية"));
     label.setLayoutDirection(Qt::RightToLeft);
