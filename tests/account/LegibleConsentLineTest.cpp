@@ -1,7 +1,9 @@
 // The registration form's acceptance line in every language: drawn whole and no smaller
 // than its script reads, and a click on an agreement's words opens that agreement,
 // wherever the language's order and its wrapping put them.
+#include "HRVLocalizedString.h"
 #include "PageWorld.h"
+#include "QXLanguageManager.h"
 #include "RegisterView.h"
 #include "ScopedEnv.h"
 #include "controls/QXButton.h"
@@ -81,14 +83,12 @@ TEST(LegibleConsentLine, EachAgreementsWordsOpenItsOwnPage)
         EXPECT_EQ(f.form->agreementLabel()->textLayout().lineCount() > 1, width < 800);
         const QString text = f.form->agreementLabel()->text();
         const QString pages[] = {RegisterView::privacyUrl(), RegisterView::agreementUrl()};
-        qsizetype from = 0;
-        for (const QString &page : pages) {
-            const qsizetype open = text.indexOf(QStringLiteral("<<"), from);
-            from = text.indexOf(QStringLiteral(">>"), open);
-            ASSERT_TRUE(open >= 0 && from > open);
+        const auto names = f.form->agreementLabel()->linkRanges();
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            const QString &page = pages[i];
             // The first letter of each of the name's words, drawn where its run puts it.
-            for (qsizetype at = open + 2; at < from; ++at) {
-                if (text.at(at).isSpace() || (at > open + 2 && !text.at(at - 1).isSpace()))
+            for (qsizetype at = names[i].first + 1; at < names[i].second - 1; ++at) {
+                if (!text.at(at).isLetterOrNumber() || !(at - 1 == names[i].first || text.at(at - 1).isSpace()))
                     continue;
                 const QPoint p = drawnAt(*f.form, int(at));
                 QWidget *hit = f.form->childAt(p);
@@ -100,8 +100,28 @@ TEST(LegibleConsentLine, EachAgreementsWordsOpenItsOwnPage)
             }
         }
         // The sentence's own words open nothing.
-        const qsizetype plain = text.indexOf(QStringLiteral("<<")) > 0 ? 0 : text.lastIndexOf(u' ') + 1;
+        const qsizetype plain = names[0].first > 0 ? 0 : text.lastIndexOf(u' ') + 1;
         const QPoint p = drawnAt(*f.form, int(plain));
         EXPECT_TRUE(f.form->childAt(p) != f.form->privacyBtn() && f.form->childAt(p) != f.form->agreementBtn());
+    }
+}
+
+// Each language quotes the two agreements with its own marks, not with the "<<" and ">>"
+// typed in the source texts, in the line and in the request to accept them first, and
+// the line finds each name between its marks.
+TEST(Day4ConsentLine, EachLanguageQuotesTheAgreementsWithItsOwnMarks)
+{
+    const QString acceptFirst = QString::fromUtf8("请先阅读并同意<<Quorvex隐私政策>>及<<Quorvex用户服务协议>>");
+    for (int language = 0; language < QXLanguageManager::kUiLanguageCount; ++language) {
+        Form f(language);
+        const AgreementLabel &line = *f.form->agreementLabel();
+        const QString text = line.text();
+        for (const QString &shown : {text, HRVLocalizedString::localizedString(acceptFirst, quint64(language))})
+            EXPECT_EQ(shown.contains(QStringLiteral("<<")) || shown.contains(QStringLiteral(">>")), language == 0)
+                << shown.toStdString();
+        const auto quoteMark = [](QChar c) { return !c.isLetterOrNumber() && !c.isSpace(); };
+        for (const auto &[start, end] : line.linkRanges())
+            EXPECT_TRUE(quoteMark(text.at(start)) && quoteMark(text.at(end - 1)))
+                << text.mid(start, end - start).toStdString();
     }
 }

@@ -276,3 +276,43 @@ TEST_F(Legible3PermissionsWindow, RowsStandApartAndRemediesKeepTheirColumnInEver
         EXPECT_LT(c.permissionsView()->y() + row(2).bottom(), window->height()) << language;
     }
 }
+
+// The cards stand the design's 22 px apart, each as wide as its list with its face over
+// it whole, in every language; a remedy that comes or goes while the window is open
+// lays them out as a window built with it would (a card kept its height after its
+// remedy went, and a remedy that came was drawn shrunk in one line).
+class Day4PermissionsWindow : public PermissionsWindow {};
+
+TEST_F(Day4PermissionsWindow, CardsKeepTheirGapAndTheListsWidthAsRemediesComeAndGo)
+{
+    auto &c = make(D, G, D);
+    QWidget *window = c.window();
+    const auto expectLaidOut = [&](int language, const char *when) {
+        SCOPED_TRACE(QStringLiteral("language %1, %2").arg(language).arg(QLatin1String(when)).toStdString());
+        QXAuthorityManagementWindowController built({&probe, &workspace, QStringLiteral("/help.html"), &alerts});
+        built.window();
+        for (int i = 0; i < 3; ++i) {
+            const QWidget *card = c.descriptionLabel(i)->parentWidget();
+            EXPECT_EQ(card->width(), c.permissionsView()->width());
+            EXPECT_EQ(c.btnBgViewArr().at(i)->geometry(), card->rect());
+            if (i > 0)
+                EXPECT_EQ(card->y() - c.descriptionLabel(i - 1)->parentWidget()->geometry().bottom() - 1, 22);
+            EXPECT_EQ(card->geometry(), built.descriptionLabel(i)->parentWidget()->geometry());
+            const QXLabel *remedy = c.remedyLabel(i);
+            ASSERT_EQ(remedy->isVisibleTo(window), built.remedyLabel(i)->isVisibleTo(built.window()));
+            EXPECT_TRUE(remedy->isHidden() || remedy->geometry() == built.remedyLabel(i)->geometry());
+        }
+        EXPECT_EQ(window->size(), built.window()->size());
+    };
+    for (int language = 0; language < QXLanguageManager::kUiLanguageCount; ++language) {
+        QXLanguageManager::sharedInstance().setUiLanguageIndex(quint64(language));
+        NotificationCenter::defaultCenter().post(QString::fromLatin1(qx::notify::kUpdateTitleNotification));
+        expectLaidOut(language, "built");
+        for (const PermissionState state : {D, G}) { // its longest remedy comes, then goes
+            probe.set(PermissionKind::InputMonitoring, state, PermissionRemedy::UdevRule);
+            QEvent activate(QEvent::WindowActivate);
+            QCoreApplication::sendEvent(window, &activate);
+            expectLaidOut(language, state == D ? "a remedy came" : "a remedy went");
+        }
+    }
+}

@@ -97,8 +97,14 @@ TEST_F(Cmd3Dialog, GeometryFollowsTheMode)
     EXPECT_EQ(voice->cancelBtn()->x(), 310);
     EXPECT_EQ(voice->functionLabel3()->y(), 261);
     EXPECT_EQ(voice->typeBtn()->geometry(), QRect(220, 107, 172, 34));
-    for (const QXLabel *caption : {voice->functionLabel1(), voice->functionLabel2(), voice->functionLabel3()})
-        EXPECT_EQ(caption->geometry().right() + 1 + 20, 220) << "where a right-to-left caption ends";
+    // A caption's text may run up to its box; right to left, aligned there, it stops 20 px short.
+    for (QXLabel *caption : {voice->functionLabel1(), voice->functionLabel2(), voice->functionLabel3()}) {
+        for (const int shortOfBox : {0, 20}) {
+            caption->setLayoutDirection(shortOfBox ? Qt::RightToLeft : Qt::LeftToRight);
+            EXPECT_EQ(caption->x() + caption->textBox().right() + QXLabel::kTextPadding + shortOfBox, 220);
+        }
+        caption->setLayoutDirection(Qt::LeftToRight);
+    }
 
     AddCommandView *mouse = open(true, option("opt7", ""), item("shortcuts", "", ""));
     EXPECT_EQ(mouse->contentView()->geometry(), QRect(60, 125, 570, 330));

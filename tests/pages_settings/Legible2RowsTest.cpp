@@ -83,6 +83,26 @@ TEST(Legible2Rows, ASlidersEndsAndACaptionWithItsValueStandOnOneBaselineInEveryS
     }
 }
 
+// A slider's value reads on its title's line in every script: each centred alone, a Thai
+// title or an Arabic one stood off the value's baseline.
+TEST(Day4Rows, ASlidersValueStandsOnItsTitlesBaseline)
+{
+    for (const quint64 language : {14, 6, 4, 5, 0}) { // th, ar, vi, ru, zh-Hans
+        PageWorld world;
+        world.data.languages().setUiLanguageIndex(language);
+        PreferencesViewController lighting(world.context());
+        const QList<QXLabel *> labels = lighting.view()->findChildren<QXLabel *>();
+        for (const auto &[key, value] : {std::pair{"速度等级", lighting.speedValueLabel()},
+                                         std::pair{"亮度调节", lighting.brightnessValueLabel()}}) {
+            const auto title = std::find_if(labels.begin(), labels.end(), [&](const QXLabel *label) {
+                return label->text() == hrvAppLocalizedString(QString::fromUtf8(key));
+            });
+            ASSERT_NE(title, labels.end()) << key;
+            EXPECT_EQ(drawnBaseline(**title), drawnBaseline(*value)) << key << " " << language;
+        }
+    }
+}
+
 // Two labels of one row, one of them too low for its line: the kit keeps that one's
 // ink inside its box, so the two are drawn moved apart. Each paint is the row's last
 // word on where it stands; neither asks the other to paint again and again.

@@ -390,6 +390,7 @@ void checkWindow(QWidget *window, Qt::LayoutDirection textDirection, const Layou
     Paintings paintings;
     checkLegibility(window, textDirection, paintings, out);
     checkSpacing(window, reference, paintings, out);
+    checkCaptionEdges(window, paintings, out);
     // A menu is drawn by the style, item by item; its entries are no widgets.
     if (qobject_cast<QMenu *>(window))
         return;
@@ -439,6 +440,21 @@ LayoutReference measureReference(QWidget *window)
         measureSpacing(w, paintings, reference);
     }
     return reference;
+}
+
+void ReferenceBook::prepare(const QString &scene, int language, const DrawInReference &draw)
+{
+    if (language == kLanguage || m_references.contains(scene))
+        return;
+    draw([&](QWidget *window) { m_references.insert(scene, measureReference(window)); });
+}
+
+const LayoutReference *ReferenceBook::heldTo(const QString &scene, int language, QWidget *window)
+{
+    if (language == kLanguage && !m_references.contains(scene))
+        m_references.insert(scene, measureReference(window));
+    const auto it = m_references.constFind(scene);
+    return it == m_references.cend() ? nullptr : &*it;
 }
 
 QList<LayoutFinding> inspectLayout(QWidget *window, Qt::LayoutDirection textDirection, const LayoutReference *reference)

@@ -108,6 +108,24 @@ private:
 void checkLegibility(QWidget *window, Qt::LayoutDirection textDirection, Paintings &paintings,
                      QList<LayoutFinding> &out);
 
+// Shown, not a layer, and not scrolled out of sight.
+bool seen(const QWidget *w, const QWidget *window);
+// Whether two boxes stand on one row: they share half the height of the shorter one.
+bool oneRow(const QRect &a, const QRect &b);
+// A text a label or a button draws itself, laid out in lines (a pop-up's value is its
+// own label's).
+bool drawsItsText(const QWidget *w);
+
+// One line of a painted text: its runs' baseline and the columns its ink takes.
+struct PaintedLine {
+    qreal baseline = 0;
+    QRectF ink;
+};
+// The lines a widget paints, top to bottom. A line's ink is read from two thirds of its
+// ascent above its baseline to half its descent below, where its letters stand, so
+// marks reaching over from the lines above and below do not widen it.
+QList<PaintedLine> paintedLines(const PaintedText &painted);
+
 // The underline drawn under a field, if any: a thin widget of the field's parent just
 // below it, starting where the field does.
 const QWidget *underlineOf(const QLineEdit *field, const QWidget *window);
@@ -117,6 +135,9 @@ const QWidget *underlineOf(const QLineEdit *field, const QWidget *window);
 // together, a caption reaching its underline's end, a right-aligned text clear of what
 // follows it. Those comparing with the reference run only where one is given.
 void checkSpacing(QWidget *window, const LayoutReference *reference, Paintings &paintings, QList<LayoutFinding> &out);
+// The rules on where a caption's text stands against the captions of its column and
+// the control it names: one edge for a column, the ends of a control for a caption over it.
+void checkCaptionEdges(QWidget *window, Paintings &paintings, QList<LayoutFinding> &out);
 // What those rules compare: the window's room between cards and beside texts.
 void measureSpacing(QWidget *window, Paintings &paintings, LayoutReference &reference);
 

@@ -50,20 +50,19 @@ QString placeOf(const QWidget *w, const QWidget *window)
     return parts.join(u'/');
 }
 
+} // namespace
+
 bool seen(const QWidget *w, const QWidget *window)
 {
     return shown(w, window) && !qxIsLayer(w) && !visiblePart(w, window).isEmpty();
 }
 
-// Whether two boxes stand on one row: they share half the height of the shorter one.
 bool oneRow(const QRect &a, const QRect &b)
 {
     const int shared = qMin(a.bottom(), b.bottom()) - qMax(a.top(), b.top()) + 1;
     return shared * 2 >= qMin(a.height(), b.height());
 }
 
-// A text a label or a button draws itself, laid out in lines (a pop-up's value is its
-// own label's).
 bool drawsItsText(const QWidget *w)
 {
     if (const auto *label = qobject_cast<const QLabel *>(w))
@@ -72,15 +71,6 @@ bool drawsItsText(const QWidget *w)
            && !shownText(w).trimmed().isEmpty();
 }
 
-// One line of a painted text: its runs' baseline and the columns its ink takes.
-struct PaintedLine {
-    qreal baseline = 0;
-    QRectF ink;
-};
-
-// The lines a widget paints, top to bottom. A line's ink is read from two thirds of its
-// ascent above its baseline to half its descent below, where its letters stand, so
-// marks reaching over from the lines above and below do not widen it.
 QList<PaintedLine> paintedLines(const PaintedText &painted)
 {
     QList<PaintedLine> lines;
@@ -99,6 +89,8 @@ QList<PaintedLine> paintedLines(const PaintedText &painted)
     }
     return lines;
 }
+
+namespace {
 
 QString px(qreal v)
 {

@@ -344,8 +344,7 @@ int runCheck(QStringList args, int argc, char **argv)
     };
     // Each scene's room between cards and beside texts in Chinese, which every language is
     // held to: measured in the run's Chinese pass, or drawn for it once where the run has none.
-    constexpr int kReferenceLanguage = 0;
-    QHash<QString, LayoutReference> references;
+    ReferenceBook references;
     QHash<QString, SceneLook> looks;
     QHash<QString, QImage> atScale; // block means of each scene and language, for the scale comparison
     for (qsizetype pass = 0; pass < languages.size(); ++pass) {
@@ -353,18 +352,21 @@ int runCheck(QStringList args, int argc, char **argv)
         const QString folder = HRVLocalizedString::folderForIndex(quint64(language));
         const Qt::LayoutDirection direction = QLocale(folder).textDirection();
         for (const SceneDef *scene : scenes) {
-            if (picturesOnly.isEmpty() && language != kReferenceLanguage && !references.contains(scene->name))
-                (void)drawScene(*scene, kReferenceLanguage, qtTexts, [&](QWidget *window, SceneWorld &) {
-                    references.insert(scene->name, measureReference(window));
+            if (picturesOnly.isEmpty())
+                references.prepare(scene->name, language, [&](const std::function<void(QWidget *)> &measure) {
+                    (void)drawScene(*scene, ReferenceBook::kLanguage, qtTexts,
+                                    [&](QWidget *window, SceneWorld &) { measure(window); });
                 });
             const auto inspect = [&](QWidget *window, SceneWorld &world) {
                 if (!picturesOnly.isEmpty())
                     return;
-                if (language == kReferenceLanguage && !references.contains(scene->name))
-                    references.insert(scene->name, measureReference(window));
-                const auto reference = references.constFind(scene->name);
-                for (const LayoutFinding &f :
-                     inspectLayout(window, direction, reference == references.cend() ? nullptr : &*reference))
+                const LayoutReference *reference = references.heldTo(scene->name, language, window);
+                // The rules on room hold in every run, with or without the reference language.
+                if (!reference)
+                    report(scene->name, folder,
+                           {QStringLiteral("reference"), QStringLiteral("the scene"),
+                            QStringLiteral("has no reference: the rules on the room between widgets went unheld")});
+                for (const LayoutFinding &f : inspectLayout(window, direction, reference))
                     report(scene->name, folder, f);
                 const PageTexts pageTexts{&hrvAppLocalizedString,
                                           [&](const QString &key) { return isTranslated(tables, folder, key); },

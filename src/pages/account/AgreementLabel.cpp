@@ -8,10 +8,36 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace {
 // A click a little beside a name's first or last letter still opens it.
 constexpr int kReach = 2;
+
+// The marks that quote a document's name, opening and closing: the source texts' typed
+// ones, then those of the tables' languages. German opens with „ and closes with “,
+// which opens an English name: the first opening mark found decides its closing one.
+constexpr std::pair<QStringView, QStringView> kQuotes[] = {
+    {u"<<", u">>"}, {u"«", u"»"}, {u"„", u"“"}, {u"“", u"”"}, {u"「", u"」"}, {u"《", u"》"}, {u"『", u"』"},
+};
+
+// Characters [start, end) of the first quoted name from `from`, its marks included.
+std::optional<std::pair<int, int>> quotedName(const QString &text, qsizetype from)
+{
+    qsizetype open = -1;
+    const std::pair<QStringView, QStringView> *marks = nullptr;
+    for (const auto &quote : kQuotes)
+        if (const qsizetype at = text.indexOf(quote.first, from); at >= 0 && (open < 0 || at < open)) {
+            open = at;
+            marks = &quote;
+        }
+    if (!marks)
+        return std::nullopt;
+    const qsizetype close = text.indexOf(marks->second, open + marks->first.size());
+    if (close < 0)
+        return std::nullopt;
+    return std::pair{int(open), int(close + marks->second.size())};
+}
 } // namespace
 
 AgreementLabel::AgreementLabel(QWidget *parent) : QXLabel(parent) {}
@@ -81,17 +107,13 @@ QPointF AgreementLabel::layoutOrigin() const
 std::array<std::pair<int, int>, 2> AgreementLabel::linkRanges() const
 {
     const QString t = text();
-    const QString open = QStringLiteral("<<");
-    const QString close = QStringLiteral(">>");
-    const int firstStart = int(t.indexOf(open));
-    const int firstEnd = firstStart < 0 ? -1 : int(t.indexOf(close, firstStart));
-    const int secondStart = firstEnd < 0 ? -1 : int(t.indexOf(open, firstEnd));
-    const int secondEnd = secondStart < 0 ? -1 : int(t.indexOf(close, secondStart));
-    if (secondEnd < 0) {
+    const std::optional<std::pair<int, int>> first = quotedName(t, 0);
+    const std::optional<std::pair<int, int>> second = first ? quotedName(t, first->second) : std::nullopt;
+    if (!second) {
         const int half = int(t.size()) / 2;
         return {{{0, half}, {half, int(t.size())}}};
     }
-    return {{{firstStart, firstEnd + 2}, {secondStart, secondEnd + 2}}};
+    return {*first, *second};
 }
 
 QRegion AgreementLabel::linkRegion(int index) const

@@ -8,9 +8,9 @@
 #include <array>
 
 // The registration form's acceptance line: a sentence that names two agreements, each
-// between "<<" and ">>", and two link areas (title-less buttons laid over the line),
-// each taking clicks only over the words of its own agreement, wherever the language
-// puts them and on whichever line they fall. The line keeps its font (which the page
+// between its language's quotation marks, and two link areas (title-less buttons laid
+// over the line), each taking clicks only over the words of its own agreement, wherever
+// the language puts them and on whichever line they fall. The line keeps its font (which the page
 // sets no smaller than its script reads at) and wraps where it is too long for one
 // line, rather than being drawn smaller.
 class AgreementLabel : public QXLabel {
@@ -39,8 +39,8 @@ public:
     // The layout the label draws, and where it draws it (label coordinates).
     const QTextLayout &textLayout() const;
     QPointF layoutOrigin() const;
-    // Characters [start, end) of each agreement's name, "<<" and ">>" included; without
-    // the marks (a translation that lost them), the first and the second half.
+    // Characters [start, end) of each agreement's name, its quotation marks included;
+    // without the marks (a translation that lost them), the first and the second half.
     std::array<std::pair<int, int>, 2> linkRanges() const;
 
     QFont drawnFont() const override { return font(); }

@@ -33,7 +33,7 @@ constexpr int kCaptionHeight = 22;
 constexpr int kTypeCaptionY = kTitleY + kTitleHeight + 44;         // 113
 constexpr int kWordCaptionY = kTypeCaptionY + kCaptionHeight + 58; // 193
 constexpr int kBoxX = 220;
-// Between a caption and its box: a right-to-left caption ends at its label's right edge.
+// Between a right-to-left caption and its box: aligned at its right, it would end there.
 constexpr int kCaptionGap = 20;
 constexpr int kBoxRight = 40;
 constexpr int kBoxHeight = 34;
@@ -143,6 +143,8 @@ void AddCommandView::configUI()
     m_functionLabel1 = caption(m_contentView, 16);
     m_functionLabel2 = caption(m_contentView, 16);
     m_functionLabel3 = caption(m_contentView, 16);
+    for (QXLabel *label : {m_functionLabel1, m_functionLabel2, m_functionLabel3})
+        label->setRoomAtRightEnd(kCaptionGap);
 
     m_typeBtn = new QXPopUpButton(m_contentView);
     m_typeBtn->setLayerStyle([] {
@@ -242,7 +244,7 @@ void AddCommandView::layoutPanel()
     m_contentView->setGeometry(60, hostHeight / 2 - 10 - height / 2, kPanelWidth, height);
 
     m_titleLabel->setGeometry(0, kTitleY, kPanelWidth, kTitleHeight);
-    const int captionWidth = kBoxX - kCaptionGap - kCaptionX;
+    const int captionWidth = kBoxX - kCaptionX;
     m_functionLabel1->setGeometry(kCaptionX, kTypeCaptionY, captionWidth, kCaptionHeight);
     m_functionLabel2->setGeometry(kCaptionX, kWordCaptionY, captionWidth, kCaptionHeight);
     const int targetY = m_mouse ? kTypeCaptionY + kCaptionHeight + 46 : kWordCaptionY + kCaptionHeight + 46;

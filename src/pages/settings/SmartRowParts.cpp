@@ -22,7 +22,10 @@ QXLabel *makeLabel(QWidget *parent, int pointSize)
     auto *label = new QXLabel(parent);
     label->setFont(qxSystemFont(pointSize));
     label->setTextColor(kTextColor);
-    label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    // The rows' titles and captions stand in columns at their left, as the rows' controls
+    // do in every language (the page is not mirrored): a right-to-left caption aligned at
+    // its leading side would end wherever its box does, one column's captions at two edges.
+    label->setAlignment(Qt::AlignLeft | Qt::AlignAbsolute | Qt::AlignVCenter);
     label->setTextFormat(Qt::PlainText);
     return label;
 }

@@ -10,6 +10,8 @@
 #include "controls/QXPopUpButton.h"
 #include "drawing/KitAppearance.h"
 
+#include <algorithm>
+
 SystemLanguageView::SystemLanguageView(const PageContext &context, QWidget *parent)
     : QXBaseView(parent), m_context(context)
 {
@@ -34,6 +36,11 @@ void SystemLanguageView::configUI()
 void SystemLanguageView::configTitle()
 {
     m_titleLabel->setText(hrvAppLocalizedString(QStringLiteral("系统语言设置")));
+    // From the row's edge to the drop-down's far end, wider only for a longer text: a
+    // caption aligned at its right (right to left) ends over the drop-down's end as one
+    // aligned at its left starts over its start.
+    const int popUpEnd = m_popUpButton->geometry().right() + 1;
+    m_titleLabel->resize(std::max(popUpEnd, m_titleLabel->sizeHint().width()), m_titleLabel->height());
     m_popUpButton->setItemsArr(m_context.languages.readUiLanguageNameList());
     // The language may have been switched elsewhere (the device page turns a product sold
     // with English to it): every title pass follows the switch, so the entry shown is

@@ -6,6 +6,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QStyle>
 #include <QTextDocument>
 
 #include <algorithm>
@@ -49,9 +50,24 @@ void QXLabel::setElideMode(Qt::TextElideMode mode)
     update();
 }
 
+void QXLabel::setRoomAtRightEnd(int room)
+{
+    m_roomAtRightEnd = std::max(0, room);
+    updateGeometry();
+    update();
+}
+
+int QXLabel::roomAtRight() const
+{
+    // The direction decides it when the label is drawn: a label takes the interface's
+    // when it is polished and on every switch, after its page has laid it out.
+    const Qt::Alignment drawn = QStyle::visualAlignment(textdirection::directionFor(*this, text()), alignment());
+    return drawn & Qt::AlignRight ? m_roomAtRightEnd : 0;
+}
+
 QRectF QXLabel::textBox() const
 {
-    return QRectF(contentsRect()).adjusted(kTextPadding, 0, -kTextPadding, 0);
+    return QRectF(contentsRect()).adjusted(kTextPadding, 0, -kTextPadding - roomAtRight(), 0);
 }
 
 QRectF QXLabel::textRect() const
@@ -187,7 +203,7 @@ int QXLabel::drawFlags() const
 int QXLabel::wrappedHeight(int labelWidth) const
 {
     const QMargins margins = contentsMargins();
-    const int room = std::max(0, labelWidth - margins.left() - margins.right() - 2 * int(kTextPadding));
+    const int room = std::max(0, labelWidth - margins.left() - margins.right() - 2 * int(kTextPadding) - roomAtRight());
     const QRect needed = QFontMetrics(textfit::readable(font(), text()))
                              .boundingRect(QRect(0, 0, room, 1 << 20),
                                            int(alignment() & Qt::AlignHorizontal_Mask) | Qt::TextWordWrap, text());
@@ -206,7 +222,7 @@ QSize QXLabel::sizeHint() const
     for (const QString &line : lines)
         widest = std::max(widest, metrics.horizontalAdvance(line));
     const QMargins margins = contentsMargins();
-    const int width = int(std::ceil(widest + 2 * kTextPadding)) + margins.left() + margins.right();
+    const int width = int(std::ceil(widest + 2 * kTextPadding)) + margins.left() + margins.right() + roomAtRight();
     const int height = int(std::ceil(lines.size() * metrics.lineSpacing())) + margins.top() + margins.bottom();
     return {std::max(plain.width(), width), std::max(plain.height(), height)};
 }
@@ -217,7 +233,7 @@ qreal QXLabel::textRoom() const
     // right-aligned line may use the padding on its far side.
     const Qt::Alignment horizontal = alignment() & Qt::AlignHorizontal_Mask;
     const bool centred = horizontal & (Qt::AlignHCenter | Qt::AlignJustify);
-    return contentsRect().width() - (centred ? 0 : kTextPadding);
+    return contentsRect().width() - (centred ? 0 : kTextPadding) - roomAtRight();
 }
 
 QFont QXLabel::drawnFont() const

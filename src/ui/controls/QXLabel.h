@@ -29,6 +29,11 @@ public:
     Qt::TextElideMode elideMode() const { return m_elide; }
     void setElideMode(Qt::TextElideMode mode);
 
+    // Room kept clear at the label's right end while its text is aligned there: a
+    // right-to-left caption left of the control it names stops short of it, where a
+    // left-to-right one, aligned at its left, has the whole label.
+    void setRoomAtRightEnd(int room);
+
     // The height the text takes wrapped at word breaks in a label `labelWidth` wide, as
     // the label draws it (at least at its readable size): for a page that grows the label to show a whole instruction.
     int wrappedHeight(int labelWidth) const;
@@ -74,9 +79,12 @@ protected:
 private:
     QColor m_background;
     Qt::TextElideMode m_elide = Qt::ElideNone;
+    int m_roomAtRightEnd = 0;
     bool m_autoToolTip = false; // the tool tip is the text a cut drew short
 
     qreal textRoom() const;
+    // setRoomAtRightEnd's room where the text is aligned at the right now, else none.
+    int roomAtRight() const;
     // The alignment and wrapping the text is drawn with.
     int drawFlags() const;
     // textRect() and drawsCut() for the text drawn in `drawn` (drawnFont()), which a
