@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <thread>
 
 namespace {
@@ -54,6 +55,19 @@ TEST(StatusItem, ConnectedBuildsGiveOneItemWithAFreshMenuAndOpenTheWindowOnceAft
     EXPECT_TRUE(w.item.menu.isEmpty());
     w.build(true);
     EXPECT_EQ(w.item.menu.size(), 2);
+}
+
+TEST(StatusItem, ADeviceGoneWithinItsFirstSecondLeavesTheOpeningToTheNextOne)
+{
+    ShellWorld w;
+    w.build(true);
+    w.scheduler.advance(500);
+    w.build(false);
+    w.scheduler.advance(1000);
+    EXPECT_EQ(w.shell.opened, 0);
+    w.build(true);
+    w.scheduler.advance(1000);
+    EXPECT_EQ(w.shell.opened, 1);
 }
 
 TEST(StatusItem, DisconnectedBuildClearsTheScreenAndTheItemTogglesTheGuide)
@@ -148,20 +162,28 @@ TEST(StatusItem, WithoutAStatusAreaTheGuideIsAWindowAtLaunchAndWhenTheDeviceGoes
     EXPECT_FALSE(w.status->popover()->windowFlags() & Qt::FramelessWindowHint);
     EXPECT_EQ(w.item.created, 0);
 
-    // Losing the focus keeps it, as does any further rebuild after the user closed it.
+    // Losing the focus keeps it; closed by the user, a second launch or a device event
+    // that brings no device shows it again.
     w.status->closePopover();
     EXPECT_TRUE(guideShown(w));
-    w.status->popover()->close();
-    EXPECT_FALSE(w.status->isShow());
-    w.build(false);
-    EXPECT_FALSE(guideShown(w));
-    w.status->reopen();
-    EXPECT_TRUE(guideShown(w));
+    const std::function<void()> showAgain[] = {[&] { w.status->reopen(); }, [&] { w.build(false); }};
+    for (const auto &again : showAgain) {
+        w.status->popover()->close();
+        EXPECT_FALSE(w.status->isShow());
+        again();
+        EXPECT_TRUE(guideShown(w));
+    }
 
-    w.build(true);
-    EXPECT_FALSE(guideShown(w));
-    w.build(false);
-    EXPECT_TRUE(guideShown(w));
+    // Every connection brings the main window back a second later, there being no
+    // other way to it.
+    for (int opened = 1; opened <= 2; ++opened) {
+        w.build(true);
+        EXPECT_FALSE(guideShown(w));
+        w.scheduler.advance(1000);
+        EXPECT_EQ(w.shell.opened, opened);
+        w.build(false);
+        EXPECT_TRUE(guideShown(w));
+    }
 }
 
 TEST(StatusItem, ABuildAskedForOnAnotherThreadRunsOnTheMainThread)
