@@ -25,22 +25,19 @@ QList<x11desktop::TopLevel> shown(QSize size)
     return x11desktop::shownTopLevels(size);
 }
 
-class Day4NoTrayE2E : public AppReceiverE2E {
-protected:
+// Waits until the window of that size is the one of the two on the screen.
+bool only(QSize one)
+{
+    const QSize other = one == kGuide ? kMainWindow : kGuide;
+    return QTest::qWaitFor([&] { return shown(one).size() == 1 && shown(other).isEmpty(); }, 15000);
+}
+
+struct Day4NoTrayE2E : AppReceiverE2E {
     void SetUp() override
     {
         if (qEnvironmentVariableIsEmpty("DISPLAY"))
             GTEST_SKIP() << "needs an X server";
         AppReceiverE2E::SetUp();
-    }
-    // Waits until the guide alone, or the main window alone, is on the screen.
-    static bool onlyGuide()
-    {
-        return QTest::qWaitFor([] { return shown(kGuide).size() == 1 && shown(kMainWindow).isEmpty(); }, 15000);
-    }
-    static bool onlyMainWindow()
-    {
-        return QTest::qWaitFor([] { return shown(kMainWindow).size() == 1 && shown(kGuide).isEmpty(); }, 15000);
     }
 };
 
@@ -53,7 +50,7 @@ TEST_F(Day4NoTrayE2E, TheGuideOrTheMainWindowShowsAfterEachPullAndPlug)
     ASSERT_TRUE(app.start());
     const auto diag = [&] { return app.output().toStdString(); };
     ASSERT_TRUE(app.waitForUserLog(m_root.path(), "启动完成------")) << diag();
-    EXPECT_TRUE(onlyGuide()) << "at launch without a device; " << diag();
+    EXPECT_TRUE(only(kGuide)) << "at launch without a device; " << diag();
 
     const QByteArray poll = report64("0da54d04694c");
     Receiver receiver{};
@@ -88,18 +85,18 @@ TEST_F(Day4NoTrayE2E, TheGuideOrTheMainWindowShowsAfterEachPullAndPlug)
     };
 
     ASSERT_NO_FATAL_FAILURE(plug(true));
-    EXPECT_TRUE(onlyMainWindow()) << "the first connection; " << diag();
+    EXPECT_TRUE(only(kMainWindow)) << "the first connection; " << diag();
 
     QElapsedTimer out;
     ASSERT_NO_FATAL_FAILURE(pull());
     out.start();
-    EXPECT_TRUE(onlyGuide()) << "the device lost; " << diag();
+    EXPECT_TRUE(only(kGuide)) << "the device lost; " << diag();
     const qint64 outMs = out.elapsed();
     ASSERT_NO_FATAL_FAILURE(plug(true));
-    EXPECT_TRUE(onlyMainWindow()) << "put back " << outMs << " ms after the pull; " << diag();
+    EXPECT_TRUE(only(kMainWindow)) << "put back " << outMs << " ms after the pull; " << diag();
 
     ASSERT_NO_FATAL_FAILURE(pull());
-    EXPECT_TRUE(onlyGuide()) << "pulled again; " << diag();
+    EXPECT_TRUE(only(kGuide)) << "pulled again; " << diag();
 
     // The user closes the guide; a receiver plugged in whose mouse never answers brings
     // no device, and the guide back.
@@ -111,7 +108,7 @@ TEST_F(Day4NoTrayE2E, TheGuideOrTheMainWindowShowsAfterEachPullAndPlug)
     xcb_disconnect(c);
     ASSERT_TRUE(QTest::qWaitFor([] { return shown(kGuide).isEmpty(); }, 10000)) << diag();
     ASSERT_NO_FATAL_FAILURE(plug(false));
-    EXPECT_TRUE(onlyGuide()) << "a plug that brings no device; " << diag();
+    EXPECT_TRUE(only(kGuide)) << "a plug that brings no device; " << diag();
 
     EXPECT_EQ(app.terminate(), 0) << diag();
 }

@@ -24,6 +24,9 @@
 
 #include <X11/keysym.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -76,6 +79,12 @@ TEST(Day4X11CapturesFolder, ACaptureSavedWithReturnLandsWhereTheUserLooks)
     XTestDriver x;
 
     const QString mine = home.filePath("Pictures");
+    // A folder of another user's (for root: nobody's; else one this user cannot write).
+    const QString others = home.filePath("Others");
+    ASSERT_TRUE(QDir().mkpath(others));
+    ASSERT_EQ(::geteuid() == 0 ? ::chown(QFile::encodeName(others), 65534, 65534)
+                               : ::chmod(QFile::encodeName(others), 0555),
+              0);
     const struct {
         const char *what;
         QString stored;
@@ -87,14 +96,16 @@ TEST(Day4X11CapturesFolder, ACaptureSavedWithReturnLandsWhereTheUserLooks)
         {"its parent deleted too (a disk unplugged)", home.filePath("Disk/Captures/"), QString(), false,
          QDir(DataPaths::dataRoot()).filePath("Screenshots")},
         {"written from the home folder", "~/Pictures/Captures/", mine + "/Captures", false, mine + "/Captures"},
+        {"in a folder of another user's", others + "/Captures/", QString(), false,
+         QDir(DataPaths::dataRoot()).filePath("Screenshots")},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.what);
-        if (!row.made.isEmpty())
-            ASSERT_TRUE(QDir().mkpath(row.made));
+        ASSERT_TRUE(row.made.isEmpty() || QDir().mkpath(row.made));
         user->setScreenshotsPath(row.stored);
-        if (row.deleted)
-            ASSERT_TRUE(QDir(row.made).removeRecursively());
+        ASSERT_TRUE(!row.deleted || QDir(row.made).removeRecursively());
+        for (const QString &earlier : pictures(row.lands)) // a capture of the same second: the same name
+            QFile::remove(QDir(row.lands).filePath(earlier));
 
         snip.startSnip();
         ASSERT_EQ(snip.overlays().size(), 1);
@@ -105,8 +116,7 @@ TEST(Day4X11CapturesFolder, ACaptureSavedWithReturnLandsWhereTheUserLooks)
         x.moveTo({250 - 200 + 40 * QXSnipToolView::kSave + 20, 230 + 10 + 20});
         x.button(1, true);
         x.button(1, false);
-        QFileDialog *dialog = nullptr;
-        ASSERT_TRUE(QTest::qWaitFor([&] { return (dialog = shownDialog()) && dialog->isActiveWindow(); }, 10000));
+        ASSERT_TRUE(QTest::qWaitFor([] { return shownDialog() && shownDialog()->isActiveWindow(); }, 10000));
         x.typeKey(XK_Return);
         EXPECT_TRUE(QTest::qWaitFor([&] { return pictures(row.lands).size() == 1; }, 10000))
             << "in " << qPrintable(row.lands) << ": " << qPrintable(pictures(row.lands).join(' '))

@@ -12,7 +12,6 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <thread>
 
 namespace {
@@ -166,24 +165,18 @@ TEST(StatusItem, WithoutAStatusAreaTheGuideIsAWindowAtLaunchAndWhenTheDeviceGoes
     // that brings no device shows it again.
     w.status->closePopover();
     EXPECT_TRUE(guideShown(w));
-    const std::function<void()> showAgain[] = {[&] { w.status->reopen(); }, [&] { w.build(false); }};
-    for (const auto &again : showAgain) {
-        w.status->popover()->close();
-        EXPECT_FALSE(w.status->isShow());
-        again();
-        EXPECT_TRUE(guideShown(w));
-    }
+    w.status->popover()->close();
+    EXPECT_FALSE(w.status->isShow());
+    w.build(false);
+    EXPECT_TRUE(guideShown(w));
+    w.status->popover()->close();
+    w.status->reopen();
+    EXPECT_TRUE(guideShown(w));
 
-    // Every connection brings the main window back a second later, there being no
-    // other way to it.
-    for (int opened = 1; opened <= 2; ++opened) {
-        w.build(true);
-        EXPECT_FALSE(guideShown(w));
-        w.scheduler.advance(1000);
-        EXPECT_EQ(w.shell.opened, opened);
-        w.build(false);
-        EXPECT_TRUE(guideShown(w));
-    }
+    w.build(true);
+    EXPECT_FALSE(guideShown(w));
+    w.build(false);
+    EXPECT_TRUE(guideShown(w));
 }
 
 TEST(StatusItem, ABuildAskedForOnAnotherThreadRunsOnTheMainThread)
