@@ -113,10 +113,9 @@ void StatusItemController::buildDisconnected()
     cancelTimer(scheduler(), m_opening);
     if (m_deps.rebindSnipShortcut) // released while it cannot fire
         m_deps.rebindSnipShortcut();
-    // Without a status area nothing else would show: the guide comes up at launch, when
-    // the device goes, and at each device event that brings none (a receiver plugged in
-    // with its mouse off), also after the user closed it. Only device events rebuild
-    // while there is no device: the language is changed in the main window.
+    // Without a status area nothing else would show, and no item brings the guide back:
+    // it comes up at launch, when the device goes, and at every later rebuild without a
+    // device (a receiver plugged in with its mouse off), also after the user closed it.
     if (!item.isAvailable() && !m_isShow)
         itemPopoverAction();
     m_built = Built::Disconnected;
