@@ -20,7 +20,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QScreen>
-#include <QUrl>
 
 namespace {
 constexpr double kDimAlpha = 0.3;
@@ -325,11 +324,8 @@ void QXSnip::save(const QImage &image)
     request.mode = FilePicker::Mode::SaveFile;
     request.suggestedName = pz::getTimeStr() + QStringLiteral(".png");
     request.nameFilters = {QStringLiteral("*.png")};
-    // The folder was stored as a plain path or as a file URL.
-    QString folder = m_deps.state ? m_deps.state->screenshotsPath() : QString();
-    if (folder.startsWith(QLatin1String("file:")))
-        folder = QUrl(folder).toLocalFile();
-    request.directory = folder;
+    // Never "": the dialog would open in whatever folder the process started in.
+    request.directory = m_deps.state ? m_deps.state->screenshotsPath() : QDir::homePath();
     // The dialog asks before an existing file is replaced.
     files->pick(
         request, [image, tips = m_deps.tips, alive = std::weak_ptr<int>(m_alive)](const std::optional<QString> &path) {

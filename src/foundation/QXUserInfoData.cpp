@@ -1,35 +1,12 @@
 #include "QXUserInfoData.h"
 
-#include "DataPaths.h"
+#include "CaptureFolder.h"
 #include "InstalledInstance.h"
 #include "KeyValueStore.h"
 #include "PZLog.h"
 #include "QXUserInfoDataValues.h"
 
-#include <QDir>
-#include <QStandardPaths>
-
 using namespace userinfo;
-
-namespace {
-
-// Captures are the user's files, not the application's: the "Screenshots" folder in
-// the user's own Documents folder, the one the desktop names (xdg-user-dirs), else the
-// home folder's "Documents". A desktop naming the home folder itself names none (that
-// is how xdg-user-dirs turns a folder off). With the data root moved (QX_DATA_DIR, the
-// tests) the default goes with it, so nothing outside that root is written.
-QString defaultScreenshotsFolder()
-{
-    if (DataPaths::dataRoot() != QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
-        return DataPaths::getFilePath(QStringLiteral("/Screenshots"));
-    const QString home = QDir::homePath();
-    QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (documents.isEmpty() || QDir(documents) == QDir(home))
-        documents = QDir(home).filePath(QStringLiteral("Documents"));
-    return QDir(documents).filePath(QStringLiteral("Screenshots"));
-}
-
-} // namespace
 
 QXUserInfoData::QXUserInfoData(KeyValueStore &store, platform::ISecretStore *secrets)
     : m_store(store), m_secrets(secrets), v(std::make_unique<Values>())
@@ -87,14 +64,9 @@ void QXUserInfoData::load()
     v->rgbSwitch = readBool(kRgbSwitchKey, true);
     v->voiceWakeUpIndex = readInt(kVoiceWakeUpIndexKey, 0);
 
-    if (const std::optional<QString> path = readText(kScreenshotsPathKey)) {
-        v->screenshotsPath = *path;
-    } else {
-        // The default is not remembered, so a desktop that moves its Documents folder
-        // moves the default with it; made when a capture first goes there.
-        v->screenshotsPath = defaultScreenshotsFolder() + QLatin1Char('/');
-        v->screenshotsPathIsDefault = true;
-    }
+    // None stored: the default, not remembered, so a desktop that moves its Documents
+    // folder moves the default with it.
+    v->screenshotsPath = readText(kScreenshotsPathKey).value_or(QString());
 
     v->voiceBroadcastSwitch = readBool(kVoiceBroadcastSwitchKey, false);
     v->rememberPasswordSwitch = readBool(kRememberPasswordSwitchKey, false);

@@ -70,7 +70,9 @@ public:
     void setRgbSwitch(bool on);
     qint64 voiceWakeUpIndex() const;
     void setVoiceWakeUpIndex(qint64 index);
-    // The folder for screenshots, with a trailing "/".
+    // The folder a capture goes to now, with a trailing "/": the stored one as the user
+    // means it, made again when gone, else the default (captureFolder()). Asked for
+    // only by a capture, since it may make a folder.
     QString screenshotsPath() const;
     void setScreenshotsPath(const std::optional<QString> &path); // always written; nullopt as ""
     bool voiceBroadcastSwitch() const;

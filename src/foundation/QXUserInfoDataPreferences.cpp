@@ -2,10 +2,9 @@
 // chip's credentials).
 #include "QXUserInfoDataValues.h"
 
+#include "CaptureFolder.h"
 #include "KeyValueStore.h"
 #include "PZLog.h"
-
-#include <QDir>
 
 using namespace userinfo;
 
@@ -84,19 +83,14 @@ void QXUserInfoData::setVoiceWakeUpIndex(qint64 index)
 QString QXUserInfoData::screenshotsPath() const
 {
     std::lock_guard lock(m_mutex);
-    // Asked for by a capture about to go there: the user's folder is made only then, and
-    // again should the user have removed it. A folder that cannot be made is named all
-    // the same; the save then says it failed.
-    if (v->screenshotsPathIsDefault && !QDir().mkpath(v->screenshotsPath))
-        qxLogOnce(QStringLiteral("screenshots folder"),
-                  QStringLiteral("cannot create the screenshots folder %1").arg(v->screenshotsPath));
-    return qx::detachedCopy(v->screenshotsPath);
+    // Asked for by a capture about to go there: the folder is made only then, and
+    // again should the user have removed it; the default is found afresh each time.
+    return captureFolder(v->screenshotsPath, defaultCaptureFolder());
 }
 
 void QXUserInfoData::setScreenshotsPath(const std::optional<QString> &path)
 {
     std::lock_guard lock(m_mutex);
-    v->screenshotsPathIsDefault = false;
     v->screenshotsPath = textOrEmpty(path);
     storeValue(kScreenshotsPathKey, v->screenshotsPath);
 }

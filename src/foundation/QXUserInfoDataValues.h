@@ -100,8 +100,7 @@ struct QXUserInfoData::Values {
     bool longVoiceModeSwitch = true;
     bool rgbSwitch = true;
     qint64 voiceWakeUpIndex = 0;
-    QString screenshotsPath;
-    bool screenshotsPathIsDefault = false; // not stored; made when first asked for
+    QString screenshotsPath; // as stored; "": the default
     bool voiceBroadcastSwitch = false;
     bool rememberPasswordSwitch = false;
     QString account;

@@ -226,14 +226,14 @@ TEST(Pgs5SnipRow, ChosenFolderIsStoredAsAPlainPathEndingInASlash)
 {
     SnipWorld w;
     SnipTranslateView row(w.world.context());
-    const QString before = w.world.state().screenshotsPath();
+    const auto stored = [&] { return w.world.data.store().value("screenshotsPathKey"); };
     row.moreBtnClicked();
     w.world.files.answer(std::nullopt);
-    EXPECT_EQ(w.world.state().screenshotsPath(), before);
-    for (const auto &[chosen, stored] :
+    EXPECT_FALSE(stored().isValid());
+    for (const auto &[chosen, kept] :
          {std::pair{"/home/u/My Pictures", "/home/u/My Pictures/"}, std::pair{"/home/u/截图/", "/home/u/截图/"}}) {
         row.moreBtnClicked();
         w.world.files.answer(QString::fromUtf8(chosen));
-        EXPECT_EQ(w.world.state().screenshotsPath(), QString::fromUtf8(stored));
+        EXPECT_EQ(stored().toString(), QString::fromUtf8(kept));
     }
 }

@@ -56,6 +56,19 @@ TEST(StatusItem, ConnectedBuildsGiveOneItemWithAFreshMenuAndOpenTheWindowOnceAft
     EXPECT_EQ(w.item.menu.size(), 2);
 }
 
+TEST(StatusItem, ADeviceGoneWithinItsFirstSecondLeavesTheOpeningToTheNextOne)
+{
+    ShellWorld w;
+    w.build(true);
+    w.scheduler.advance(500);
+    w.build(false);
+    w.scheduler.advance(1000);
+    EXPECT_EQ(w.shell.opened, 0);
+    w.build(true);
+    w.scheduler.advance(1000);
+    EXPECT_EQ(w.shell.opened, 1);
+}
+
 TEST(StatusItem, DisconnectedBuildClearsTheScreenAndTheItemTogglesTheGuide)
 {
     ShellWorld w;
@@ -148,13 +161,15 @@ TEST(StatusItem, WithoutAStatusAreaTheGuideIsAWindowAtLaunchAndWhenTheDeviceGoes
     EXPECT_FALSE(w.status->popover()->windowFlags() & Qt::FramelessWindowHint);
     EXPECT_EQ(w.item.created, 0);
 
-    // Losing the focus keeps it, as does any further rebuild after the user closed it.
+    // Losing the focus keeps it; closed by the user, a second launch or a device event
+    // that brings no device shows it again.
     w.status->closePopover();
     EXPECT_TRUE(guideShown(w));
     w.status->popover()->close();
     EXPECT_FALSE(w.status->isShow());
     w.build(false);
-    EXPECT_FALSE(guideShown(w));
+    EXPECT_TRUE(guideShown(w));
+    w.status->popover()->close();
     w.status->reopen();
     EXPECT_TRUE(guideShown(w));
 

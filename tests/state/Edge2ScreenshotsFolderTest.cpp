@@ -45,14 +45,12 @@ TEST(Edge2ScreenshotsFolder, TheDefaultIsTheUsersDocumentsScreenshotsMadeWhenFir
         EXPECT_TRUE(QFileInfo(folder).isDir());
         EXPECT_FALSE(store.contains("screenshotsPathKey")) << "the default is not remembered";
 
-        // A folder the user chose stays as it is.
+        // A folder the user chose is kept, also by the next run.
         const QString chosen = home.filePath("chosen/");
+        ASSERT_TRUE(QDir().mkpath(chosen));
         state.setScreenshotsPath(chosen);
-        // Read in the same run too: no longer the default, so not made for the user.
         EXPECT_EQ(state.screenshotsPath().toStdString(), chosen.toStdString());
-        EXPECT_FALSE(QFileInfo::exists(chosen));
         QXUserInfoData relaunched(store);
         EXPECT_EQ(relaunched.screenshotsPath().toStdString(), chosen.toStdString());
-        EXPECT_FALSE(QFileInfo::exists(chosen));
     }
 }

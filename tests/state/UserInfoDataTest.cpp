@@ -179,7 +179,7 @@ TEST_F(UserInfoDataTest, SettersWriteByTheirOwnRules)
 
     s->setScreenshotsPath(std::nullopt);
     EXPECT_EQ(store.value("screenshotsPathKey").toString(), "");
-    EXPECT_EQ(s->screenshotsPath(), "");
+    EXPECT_EQ(s->screenshotsPath(), QDir(root.path()).filePath("Screenshots/")) << "no folder: the default";
 
     // Voice-chip texts: only non-empty values are taken, each time.
     s->setIFlytekChip_token(QStringLiteral("t1"));

@@ -93,16 +93,8 @@ void StatusItemController::buildConnected()
     if (m_deps.rebindSnipShortcut)
         m_deps.rebindSnipShortcut();
     m_deps.device->startTimer();
-    // The main window opens by itself once: on the first connection after launch.
-    scheduler().singleShot(
-        kFirstShowDelayMs,
-        [this] {
-            if (!m_isFirstShow)
-                return;
-            m_isFirstShow = false;
-            m_deps.shell->openApp();
-        },
-        this);
+    if (m_built != Built::Connected)
+        openMainWindowSoon();
     m_built = Built::Connected;
 }
 
@@ -117,13 +109,33 @@ void StatusItemController::buildDisconnected()
     m_deps.aiWindow->hiddenWindow();
     m_deps.voice->cancelAsr();
     m_deps.device->invalidateTimer();
+    // A device gone within its first second never brought the window: the next one does.
+    cancelTimer(scheduler(), m_opening);
     if (m_deps.rebindSnipShortcut) // released while it cannot fire
         m_deps.rebindSnipShortcut();
-    // Without a status area nothing would show at all: the guide comes up at launch and
-    // when the device goes, not on every rebuild (a language change rebuilds too).
-    if (!item.isAvailable() && m_built != Built::Disconnected && !m_isShow)
+    // Without a status area nothing else would show, and no item brings the guide back:
+    // it comes up at launch, when the device goes, and at every later rebuild without a
+    // device (a receiver plugged in with its mouse off), also after the user closed it.
+    if (!item.isAvailable() && !m_isShow)
         itemPopoverAction();
     m_built = Built::Disconnected;
+}
+
+void StatusItemController::openMainWindowSoon()
+{
+    cancelTimer(scheduler(), m_opening);
+    m_opening = scheduler().singleShot(
+        kFirstShowDelayMs,
+        [this] {
+            m_opening = Scheduler::kNoTimer;
+            // Once after launch; without a status area, after every time without a
+            // device, since nothing else leads back to the window.
+            if (!m_isFirstShow && m_deps.item->isAvailable())
+                return;
+            m_isFirstShow = false;
+            m_deps.shell->openApp();
+        },
+        this);
 }
 
 void StatusItemController::itemPopoverAction()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Scheduler.h"
 #include "platform/IPopoverDismissal.h"
 
 #include <QObject>
@@ -19,13 +20,13 @@ class QXGuideViewController;
 class QXHidCommandManager;
 class QXMouseCommandManager;
 class QXUserInfoData;
-class Scheduler;
 
 // The status item and its two states. Connected: the normal icon and a menu to open
 // the main window or quit. Not connected: the disconnected icon, whose click shows or
 // hides the guide; and nothing else of the application stays on screen (main window,
 // AI window, a running voice input). Where the desktop has no status area, the guide
-// is an ordinary window that comes up at launch and whenever the device goes away.
+// is an ordinary window that comes up at launch and at every device event that leaves
+// no device, and the main window comes back by itself at every connection.
 class StatusItemController : public QObject {
     Q_OBJECT
 public:
@@ -93,6 +94,8 @@ private:
     void build();
     void buildConnected();
     void buildDisconnected();
+    // The main window a second after a connection, should it still hold.
+    void openMainWindowSoon();
     void showGuide();
     void hideGuide();
     // The guide shows beside the status item rather than as a window of its own.
@@ -110,6 +113,7 @@ private:
     bool m_isShow = false;
     bool m_isFirstShow = true;
     bool m_quitting = false;
+    Scheduler::TimerId m_opening = Scheduler::kNoTimer; // the pending openMainWindowSoon()
     struct OutsideClose {
         qint64 atMs;
         QPoint pointer;
