@@ -27,8 +27,9 @@ constexpr const char *kCountedStores[] = {"IndexedDB",    "File System", "Servic
                                           "blob_storage", "databases",   "WebStorage"};
 constexpr char kKeptSites[] = "Own Sites";
 // Each pass measures the disk again: how much a site's local storage takes there is only
-// estimated (its share of what the database holds), and the database compresses.
-constexpr int kPasses = 3;
+// estimated (its share of what the database holds), and the database compresses. The
+// first clears other sites', the next the AI page's own where they alone are over.
+constexpr int kPasses = 4;
 constexpr int kMaxDepth = 128;
 
 // Takes `fd` over.
@@ -83,7 +84,9 @@ struct Part {
     bool localStorage = false;
 };
 
-// Whose the stores' entries are, for the sites the AI page's own are among.
+// Whose the stores' entries are, for the sites the AI page's own are among. A store's own
+// records (which site's files are in which folder, the WebSQL databases' list) are left
+// with it: without them the engine would lose every site's data in it.
 class Survey {
 public:
     Survey(const QString &profile, const QStringList &kept) : m_profile(profile), m_kept(kept)
@@ -100,7 +103,9 @@ public:
             addShared(path(QStringLiteral("WebStorage")));
     }
 
-    // What to clear, in turn, until the rest fits.
+    // What to clear, in turn, until the rest fits. The AI page's own stores come only once
+    // nothing else is left: what the others take is partly estimated, so whether their
+    // clearing was enough is measured, not trusted.
     std::vector<Part> plan(qint64 total, qint64 maxBytes) const
     {
         const auto largestFirst = [](std::vector<Part> parts) {
@@ -109,10 +114,10 @@ public:
             return parts;
         };
         std::vector<Part> order = largestFirst(m_nobodys);
+        std::vector<Part> kept;
         // Without the AI page's own sites, any might be one: nothing is cleared by site.
         if (!m_kept.isEmpty()) {
             std::vector<Part> others;
-            std::vector<Part> kept;
             for (auto site = m_sites.cbegin(); site != m_sites.cend(); ++site) {
                 if (m_kept.contains(site.key())) {
                     for (const Part &part : site.value())
@@ -127,9 +132,11 @@ public:
                 }
                 others.push_back(whole);
             }
-            for (const auto &parts : {largestFirst(others), largestFirst(m_shared), largestFirst(kept)})
+            for (const auto &parts : {largestFirst(others), largestFirst(m_shared)})
                 order.insert(order.end(), parts.begin(), parts.end());
         }
+        if (order.empty())
+            order = largestFirst(kept);
         std::vector<Part> chosen;
         for (const Part &part : order) {
             if (total <= maxBytes)
@@ -171,10 +178,7 @@ private:
             return;
         for (const QString &name : entriesOf(path(QStringLiteral("IndexedDB")))) {
             const QString entry = path(QStringLiteral("IndexedDB/") + name);
-            const QString site = siteOfIndexedDbEntry(QFile::encodeName(name));
-            if (site.isEmpty())
-                addShared(entry);
-            else
+            if (const QString site = siteOfIndexedDbEntry(QFile::encodeName(name)); !site.isEmpty())
                 add(site, QStringLiteral("IndexedDB"), diskUse(entry), entry);
         }
     }
@@ -201,8 +205,8 @@ private:
         for (const QString &name : entriesOf(path(store))) {
             const QString entry = path(store + QLatin1Char('/') + name);
             if (!isFileSystemFolder(QFile::encodeName(name)))
-                addShared(entry);
-            else if (const QString site = siteOfFolder.value(name); !site.isEmpty())
+                continue;
+            if (const QString site = siteOfFolder.value(name); !site.isEmpty())
                 add(site, store, diskUse(entry), entry);
             else
                 m_nobodys.push_back({QString(), diskUse(entry), {entry}, false});
@@ -215,10 +219,7 @@ private:
             return;
         for (const QString &name : entriesOf(path(QStringLiteral("databases")))) {
             const QString entry = path(QStringLiteral("databases/") + name);
-            const QString site = siteOfName(QFile::encodeName(name));
-            if (site.isEmpty())
-                addShared(entry);
-            else
+            if (const QString site = siteOfName(QFile::encodeName(name)); !site.isEmpty())
                 add(site, QStringLiteral("databases"), diskUse(entry), entry);
         }
     }
@@ -280,10 +281,8 @@ private:
         for (const QString &name : entriesOf(folder)) {
             const QString entry = folder + QLatin1Char('/') + name;
             const bool hashed = name.size() == 40 && QByteArray::fromHex(name.toLatin1()).toHex() == name.toLatin1();
-            if (!hashed) {
-                addShared(entry);
+            if (!hashed)
                 continue;
-            }
             // A site no other store names is a site of its own, and not the AI page's.
             const QString site = siteOfHash.value(name, QStringLiteral("#") + name);
             add(site, QStringLiteral("CacheStorage"), diskUse(entry), entry);
@@ -358,10 +357,11 @@ QStringList bound(const QString &profile, qint64 maxBytes)
     const QStringList kept = keptSitesFromRecord(readKeptRecord(profile));
     QStringList cleared;
     for (int pass = 0; pass < kPasses; ++pass) {
-        const qint64 total = storesUse(profile);
-        if (total <= maxBytes)
+        if (storesUse(profile) <= maxBytes)
             break;
-        const std::vector<Part> parts = Survey(profile, kept).plan(total, maxBytes);
+        const Survey survey(profile, kept);
+        // Reading local storage writes out what its engine had only logged.
+        const std::vector<Part> parts = survey.plan(storesUse(profile), maxBytes);
         if (parts.empty())
             break;
         QSet<QString> localStorage;
