@@ -26,9 +26,10 @@ struct AiWebHostOptions {
     // wait for their save dialog. The helper keeps its engine to them and a few of its
     // own (HelperConfinement.h); they come from the companion alone, never from a page.
     QStringList writableFolders;
-    // What the page's large stores (IndexedDB, its private file system, cache storage,
-    // service workers, blobs) may keep on disk in all once the window has closed; the
-    // largest are cleared until they fit. Cookies and local storage are not counted.
+    // What the pages' large stores (IndexedDB, the private file system, cache storage,
+    // service workers, blobs) and local storage may keep on disk in all once the window
+    // has closed; other sites' data is cleared before the AI page's own until the rest
+    // fits. Cookies are not counted.
     static constexpr qint64 kDefaultStoreBound = 256LL << 20;
     qint64 storeBound = kDefaultStoreBound;
 };

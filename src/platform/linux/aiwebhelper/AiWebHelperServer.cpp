@@ -2,6 +2,7 @@
 
 #include "../webengine/QtAiWebHost.h"
 #include "PZLog.h"
+#include "PageStores.h"
 
 #include <QCborArray>
 #include <QCborValue>
@@ -22,6 +23,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 #include <xcb/xcb.h>
 
 namespace platform::linuxbackend {
@@ -187,6 +189,9 @@ void AiWebHelperServer::makePage(const AiWebHostOptions &o)
 
     IAiWebHost::Callbacks c;
     c.loadingChanged = [this](IAiWebHost::LoadStatus status, const QUrl &url, int code, const QString &error) {
+        if (status != IAiWebHost::LoadStatus::Started && std::exchange(m_companionsLoad, false)
+            && status == IAiWebHost::LoadStatus::Succeeded)
+            pagestores::keepSite(m_host->storagePath(), url);
         // The load goes on; the companion hears of it without its address.
         const auto address = wireAddress(url, "page");
         send(QStringLiteral("loading"), {{QStringLiteral("status"), int(status)},
@@ -338,6 +343,9 @@ void AiWebHelperServer::command(const QCborMap &m)
         return;
     const QString text = m.value(QStringLiteral("text")).toString();
     if (kind == QLatin1String("load")) {
+        // The AI page's own data, which the bound on its stores keeps over other sites'.
+        pagestores::keepSite(m_host->storagePath(), QUrl(text));
+        m_companionsLoad = true;
         m_host->load(QUrl(text));
     } else if (kind == QLatin1String("run")) {
         m_host->runJavaScript(text);

@@ -54,6 +54,9 @@ private:
     aiwebwire::AnswerBox m_answers;
     quint32 m_nextRequest = 1;
     WId m_sentWindow = 0;
+    // The companion's load was the last: where it ends (after the server's redirects) is
+    // the AI page's own site too.
+    bool m_companionsLoad = false;
     std::vector<std::unique_ptr<QTranslator>> m_translators;
 };
 
