@@ -1,0 +1,218 @@
+// What a page makes the helper print, one engine on a profile at a time, and the
+// helper's confinement seen from outside it: on the real helper, with a temporary
+// folder of its own, so that the data root lies outside every folder it may write.
+#include "AiWindowEngineWorld.h"
+#include "PZLog.h"
+#include "platform/linux/HelperOutputLog.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QTcpServer>
+#include <QTcpSocket>
+
+#include <atomic>
+#include <fcntl.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+using platform::linuxbackend::HelperOutputLog;
+
+// The bytes this process writes to its standard error while the object lives, counted
+// and dropped.
+class StderrCount {
+public:
+    StderrCount()
+    {
+        int ends[2];
+        if (::pipe2(ends, O_CLOEXEC) != 0)
+            return;
+        m_saved = ::dup(STDERR_FILENO);
+        ::dup2(ends[1], STDERR_FILENO);
+        ::close(ends[1]);
+        m_reader = std::thread([this, fd = ends[0]] {
+            char buffer[65536];
+            for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;)
+                m_bytes += n;
+            ::close(fd);
+        });
+    }
+    // Once every writer has let the pipe go.
+    qint64 bytes()
+    {
+        if (m_saved >= 0) {
+            ::dup2(m_saved, STDERR_FILENO);
+            ::close(std::exchange(m_saved, -1));
+        }
+        if (m_reader.joinable())
+            m_reader.join();
+        return m_bytes;
+    }
+    ~StderrCount() { bytes(); }
+
+private:
+    int m_saved = -1;
+    std::thread m_reader;
+    std::atomic<qint64> m_bytes{0};
+};
+
+class Edge4Helper : public Ast4WebEngine {
+protected:
+    Edge4Helper()
+    {
+        hostMaker = [this](platform::AiWebHostOptions o, platform::linuxbackend::RemoteAiWebHost::Launch launch) {
+            launch.environment.insert("TMPDIR", helperTemp.path());
+            launch.environment.insert("HOME", home.path());
+            if (!ruleLink.isEmpty())
+                o.writableFolders = {ruleLink};
+            return std::make_unique<platform::linuxbackend::RemoteAiWebHost>(o, launch);
+        };
+        setWriteLogHandler([this](const QString &line) { dayLog << line; });
+    }
+    ~Edge4Helper() override { setWriteLogHandler(nullptr); }
+
+    void closeWindow()
+    {
+        tool->webWindow()->window()->close();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !tool->webWindow(); }, 10000));
+    }
+    QStringList helperLines() const { return dayLog.filter(QRegularExpression("^qx-aiweb: ")); }
+
+    QTemporaryDir helperTemp;
+    QTemporaryDir home;
+    QString ruleLink;
+    QStringList dayLog;
+};
+
+TEST_F(Edge4Helper, APagesConsoleAndTheEnginesErrorsReachTheDayLogWithinItsBudgetAndNotTheOutput)
+{
+    StderrCount err;
+    // Answers every connection with bytes no TLS client takes.
+    QTcpServer noTls;
+    ASSERT_TRUE(noTls.listen(QHostAddress::LocalHost));
+    QObject::connect(&noTls, &QTcpServer::newConnection, &noTls, [&] {
+        while (QTcpSocket *s = noTls.nextPendingConnection()) {
+            s->write("not TLS\r\n\r\n");
+            s->disconnectFromHost();
+            QObject::connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
+        }
+    });
+    showPage();
+    // 64 KiB a line on the console, and eight loops of TLS handshakes with a server that
+    // speaks none, for 10 s.
+    const QByteArray loop = "window.until = Date.now() + 10000; var s = 'x'.repeat(65536); window.left = 8;"
+                            "(function f() { for (var i = 0; i < 16; ++i) console.error(s);"
+                            " if (Date.now() < window.until) setTimeout(f, 0); })();"
+                            "function g() { fetch('https://127.0.0.1:"
+                            + QByteArray::number(noTls.serverPort())
+                            + "/').catch(function () {}).finally(function () {"
+                              " if (Date.now() < window.until) g(); else window.done = --window.left == 0; }); }"
+                              "for (var k = 0; k < 8; ++k) g(); 1";
+    evaluate(loop.constData());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return evaluate("!!window.done").toBool(); }, 30000 * kSlower));
+    closeWindow();
+    ASSERT_TRUE(helpersGone());
+    // The companion's own few lines only.
+    EXPECT_LT(err.bytes(), 16 * 1024);
+    const QStringList lines = helperLines();
+    ASSERT_FALSE(lines.isEmpty());
+    qint64 bytes = 0;
+    for (const QString &line : lines.mid(0, lines.size() - 1))
+        bytes += 20 + line.toUtf8().size();
+    EXPECT_LE(bytes, HelperOutputLog::kBytes);
+    EXPECT_GT(lines.filter("handshake failed").size(), 10);
+    const auto said = QRegularExpression("^qx-aiweb: (\\d+) bytes of its output left out").match(lines.last());
+    ASSERT_TRUE(said.hasMatch()) << lines.last().toStdString();
+    EXPECT_GT(said.captured(1).toLongLong(), 0);
+}
+
+TEST_F(Edge4Helper, AQuickReopenWaitsForTheEngineBeforeItAndTheLoginStaysWhole)
+{
+    showPage();
+    evaluate("document.cookie = 'login=1; max-age=3600'; localStorage.setItem('login', 'me');"
+             "var r = indexedDB.open('s'); r.onupgradeneeded = function () { r.result.createObjectStore('o'); };"
+             "r.onsuccess = function () { var t = r.result.transaction('o', 'readwrite');"
+             " t.objectStore('o').put('token', 'login'); t.oncomplete = function () { window.wrote = true; }; }; 1");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return evaluate("!!window.wrote").toBool(); }, 10000 * kSlower));
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        // The page's renderer busy as the window closes: the helper's end waits for it.
+        tool->webWindow()->aiWebView()->runJavaScript("var t = Date.now() + 4000; while (Date.now() < t);");
+        const qint64 before = helperPid(*tool);
+        closeWindow();
+        // The next helper starts only once the one before has ended.
+        tool->showInWindow();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return helperPid(*tool) != 0; }, 20000 * kSlower));
+        EXPECT_FALSE(QFileInfo::exists(QStringLiteral("/proc/%1").arg(before)));
+        showPage();
+        evaluate("window.login = null; indexedDB.open('s').onsuccess = function (e) { e.target.result.transaction('o')"
+                 ".objectStore('o').get('login').onsuccess = function (g) { window.login = document.cookie + '|' +"
+                 " localStorage.getItem('login') + '|' + g.target.result; }; }; 1");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !evaluate("window.login || ''").toString().isEmpty(); }, 10000));
+        EXPECT_EQ(evaluate("window.login").toString().toStdString(), "login=1|me|token");
+    }
+}
+
+// What /proc says of a process: its `file`'s text.
+QString procText(qint64 pid, const char *file)
+{
+    QFile f(QStringLiteral("/proc/%1/%2").arg(pid).arg(QLatin1String(file)));
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+// Run again under `script`, which starts it with a terminal as its controlling one and
+// its output: the companion started from a terminal.
+TEST_F(Edge4Helper, TheHelperHasNoTerminalNoNewPrivilegesAndWritesNowhereThroughALinkOrToTheCertificates)
+{
+    if (!qEnvironmentVariableIsSet("QX_EDGE4_TERMINAL")) {
+        QProcess inner;
+        inner.setProcessChannelMode(QProcess::MergedChannels);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QX_EDGE4_TERMINAL", "1");
+        inner.setProcessEnvironment(env);
+        const auto *test = ::testing::UnitTest::GetInstance()->current_test_info();
+        inner.start("script", {"-qec",
+                               QStringLiteral("'%1' --gtest_filter=%2.%3")
+                                   .arg(QCoreApplication::applicationFilePath(), test->test_suite_name(), test->name()),
+                               "/dev/null"});
+        ASSERT_TRUE(inner.waitForFinished(240000 * kSlower));
+        EXPECT_EQ(inner.exitCode(), 0) << inner.readAll().toStdString();
+        return;
+    }
+    // And a descriptor on it that a library left open for programs it starts.
+    const int terminal = ::open("/dev/tty", O_RDWR);
+    ASSERT_GE(terminal, 0);
+    // The downloads' folder is named to the helper only by a link to it.
+    const QString waiting = QXAIWebWindowController::waitingDownloadFolder();
+    ASSERT_TRUE(QDir().mkpath(waiting)
+                && QFile::setPermissions(waiting, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    ruleLink = saved.filePath("waiting");
+    ASSERT_TRUE(QFile::link(waiting, ruleLink));
+    showPage();
+    const qint64 pid = helperPid(*tool);
+    const QString stat = procText(pid, "stat");
+    EXPECT_EQ(stat.mid(stat.lastIndexOf(')') + 2).split(' ').value(4), "0") << "its controlling terminal";
+    for (const QFileInfo &fd : QDir(QStringLiteral("/proc/%1/fd").arg(pid)).entryInfoList(QDir::System)) {
+        const int opened = ::open(QFile::encodeName(fd.filePath()).constData(), O_RDONLY | O_NOCTTY | O_NONBLOCK);
+        EXPECT_FALSE(opened >= 0 && ::isatty(opened)) << fd.symLinkTarget().toStdString();
+        if (opened >= 0)
+            ::close(opened);
+    }
+    EXPECT_TRUE(procText(pid, "status").contains(QRegularExpression("NoNewPrivs:\\s+1")));
+    // Written through the link, the download would be offered for saving.
+    click("l");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !alerts.shown.empty() || !files.asked.empty(); }, 30000));
+    EXPECT_TRUE(files.asked.empty());
+    EXPECT_EQ(filesIn(waiting), QStringList());
+    closeWindow();
+    ASSERT_TRUE(helpersGone());
+    // The engine reads the certificate store and makes none, and its default profile's
+    // folder, which it cannot make, is not said.
+    EXPECT_FALSE(QFileInfo::exists(home.filePath(".pki/nssdb/cert9.db")));
+    EXPECT_EQ(helperLines().filter("Cannot create directory"), QStringList());
+    EXPECT_TRUE(qxLoggedOnce("aiweb:confinement"));
+    ::close(terminal);
+}
+
+} // namespace
