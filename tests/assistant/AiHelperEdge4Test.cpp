@@ -69,6 +69,15 @@ protected:
             return std::make_unique<platform::linuxbackend::RemoteAiWebHost>(o, launch);
         };
         setWriteLogHandler([this](const QString &line) { dayLog << line; });
+        // Answers every connection with bytes no TLS client takes.
+        noTls.listen(QHostAddress::LocalHost);
+        QObject::connect(&noTls, &QTcpServer::newConnection, &noTls, [this] {
+            while (QTcpSocket *s = noTls.nextPendingConnection()) {
+                s->write("not TLS\r\n\r\n");
+                s->disconnectFromHost();
+                QObject::connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
+            }
+        });
     }
     ~Edge4Helper() override { setWriteLogHandler(nullptr); }
 
@@ -83,21 +92,12 @@ protected:
     QTemporaryDir home;
     QString ruleLink;
     QStringList dayLog;
+    QTcpServer noTls;
 };
 
 TEST_F(Edge4Helper, APagesConsoleAndTheEnginesErrorsReachTheDayLogWithinItsBudgetAndNotTheOutput)
 {
     StderrCount err;
-    // Answers every connection with bytes no TLS client takes.
-    QTcpServer noTls;
-    ASSERT_TRUE(noTls.listen(QHostAddress::LocalHost));
-    QObject::connect(&noTls, &QTcpServer::newConnection, &noTls, [&] {
-        while (QTcpSocket *s = noTls.nextPendingConnection()) {
-            s->write("not TLS\r\n\r\n");
-            s->disconnectFromHost();
-            QObject::connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
-        }
-    });
     showPage();
     // 64 KiB a line on the console, and eight loops of TLS handshakes with a server that
     // speaks none, for 10 s.
@@ -205,10 +205,14 @@ TEST_F(Edge4Helper, TheHelperHasNoTerminalNoNewPrivilegesAndWritesNowhereThrough
     ASSERT_TRUE(QTest::qWaitFor([&] { return !alerts.shown.empty() || !files.asked.empty(); }, 30000));
     EXPECT_TRUE(files.asked.empty());
     EXPECT_EQ(filesIn(waiting), QStringList());
+    // The engine reads the certificate store as it starts its first TLS connection, and
+    // makes none; its default profile's folder, which it cannot make, is not said.
+    evaluate(("fetch('https://127.0.0.1:" + QByteArray::number(noTls.serverPort())
+              + "/').catch(function () { window.tls = true; }); 1")
+                 .constData());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return evaluate("!!window.tls").toBool(); }, 10000 * kSlower));
     closeWindow();
     ASSERT_TRUE(helpersGone());
-    // The engine reads the certificate store and makes none, and its default profile's
-    // folder, which it cannot make, is not said.
     EXPECT_FALSE(QFileInfo::exists(home.filePath(".pki/nssdb/cert9.db")));
     EXPECT_EQ(helperLines().filter("Cannot create directory"), QStringList());
     EXPECT_TRUE(qxLoggedOnce("aiweb:confinement"));
