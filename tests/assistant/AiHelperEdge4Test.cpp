@@ -7,6 +7,7 @@
 
 #include <QFile>
 #include <QProcess>
+#include <QSslKey>
 #include <QTcpServer>
 #include <QTcpSocket>
 
@@ -69,15 +70,6 @@ protected:
             return std::make_unique<platform::linuxbackend::RemoteAiWebHost>(o, launch);
         };
         setWriteLogHandler([this](const QString &line) { dayLog << line; });
-        // Answers every connection with bytes no TLS client takes.
-        noTls.listen(QHostAddress::LocalHost);
-        QObject::connect(&noTls, &QTcpServer::newConnection, &noTls, [this] {
-            while (QTcpSocket *s = noTls.nextPendingConnection()) {
-                s->write("not TLS\r\n\r\n");
-                s->disconnectFromHost();
-                QObject::connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
-            }
-        });
     }
     ~Edge4Helper() override { setWriteLogHandler(nullptr); }
 
@@ -92,12 +84,21 @@ protected:
     QTemporaryDir home;
     QString ruleLink;
     QStringList dayLog;
-    QTcpServer noTls;
 };
 
 TEST_F(Edge4Helper, APagesConsoleAndTheEnginesErrorsReachTheDayLogWithinItsBudgetAndNotTheOutput)
 {
     StderrCount err;
+    // Answers every connection with bytes no TLS client takes.
+    QTcpServer noTls;
+    ASSERT_TRUE(noTls.listen(QHostAddress::LocalHost));
+    QObject::connect(&noTls, &QTcpServer::newConnection, &noTls, [&] {
+        while (QTcpSocket *s = noTls.nextPendingConnection()) {
+            s->write("not TLS\r\n\r\n");
+            s->disconnectFromHost();
+            QObject::connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
+        }
+    });
     showPage();
     // 64 KiB a line on the console, and eight loops of TLS handshakes with a server that
     // speaks none, for 10 s.
@@ -205,12 +206,21 @@ TEST_F(Edge4Helper, TheHelperHasNoTerminalNoNewPrivilegesAndWritesNowhereThrough
     ASSERT_TRUE(QTest::qWaitFor([&] { return !alerts.shown.empty() || !files.asked.empty(); }, 30000));
     EXPECT_TRUE(files.asked.empty());
     EXPECT_EQ(filesIn(waiting), QStringList());
-    // The engine reads the certificate store as it starts its first TLS connection, and
+    // The engine reads the certificate store as it first checks a site's certificate, and
     // makes none; its default profile's folder, which it cannot make, is not said.
-    evaluate(("fetch('https://127.0.0.1:" + QByteArray::number(noTls.serverPort())
-              + "/').catch(function () { window.tls = true; }); 1")
-                 .constData());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return evaluate("!!window.tls").toBool(); }, 10000 * kSlower));
+    QProcess openssl;
+    openssl.start("openssl", {"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:P-256", "-nodes", "-subj",
+                              "/CN=127.0.0.1", "-days", "1", "-keyout", saved.filePath("key.pem"), "-out",
+                              saved.filePath("cert.pem")});
+    ASSERT_TRUE(openssl.waitForFinished(30000) && openssl.exitCode() == 0);
+    QSslConfiguration tls;
+    tls.setLocalCertificate(QSslCertificate::fromPath(saved.filePath("cert.pem")).value(0));
+    QFile key(saved.filePath("key.pem"));
+    ASSERT_TRUE(key.open(QIODevice::ReadOnly));
+    tls.setPrivateKey(QSslKey(key.readAll(), QSsl::Ec));
+    LocalHttpServer https(tls);
+    evaluate(("fetch('" + https.baseUrl().toUtf8() + "/').catch(function () { window.checked = true; }); 1").constData());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return evaluate("!!window.checked").toBool(); }, 10000 * kSlower));
     closeWindow();
     ASSERT_TRUE(helpersGone());
     EXPECT_FALSE(QFileInfo::exists(home.filePath(".pki/nssdb/cert9.db")));
