@@ -8,54 +8,25 @@
 #include <QFile>
 #include <QProcess>
 #include <QSslKey>
-#include <QTcpServer>
-#include <QTcpSocket>
+#include <QTemporaryFile>
 
-#include <atomic>
 #include <fcntl.h>
-#include <thread>
 #include <unistd.h>
 
 namespace {
 
 using platform::linuxbackend::HelperOutputLog;
 
-// The bytes this process writes to its standard error while the object lives, counted
-// and dropped.
-class StderrCount {
-public:
-    StderrCount()
+// This process's standard error, into a file while the object lives.
+struct StderrToFile {
+    StderrToFile()
     {
-        int ends[2];
-        if (::pipe2(ends, O_CLOEXEC) != 0)
-            return;
-        m_saved = ::dup(STDERR_FILENO);
-        ::dup2(ends[1], STDERR_FILENO);
-        ::close(ends[1]);
-        m_reader = std::thread([this, fd = ends[0]] {
-            char buffer[65536];
-            for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;)
-                m_bytes += n;
-            ::close(fd);
-        });
+        if (file.open())
+            ::dup2(file.handle(), STDERR_FILENO);
     }
-    // Once every writer has let the pipe go.
-    qint64 bytes()
-    {
-        if (m_saved >= 0) {
-            ::dup2(m_saved, STDERR_FILENO);
-            ::close(std::exchange(m_saved, -1));
-        }
-        if (m_reader.joinable())
-            m_reader.join();
-        return m_bytes;
-    }
-    ~StderrCount() { bytes(); }
-
-private:
-    int m_saved = -1;
-    std::thread m_reader;
-    std::atomic<qint64> m_bytes{0};
+    ~StderrToFile() { ::dup2(saved, STDERR_FILENO); }
+    QTemporaryFile file;
+    int saved = ::dup(STDERR_FILENO);
 };
 
 class Edge4Helper : public Ast4WebEngine {
@@ -79,6 +50,18 @@ protected:
         ASSERT_TRUE(QTest::qWaitFor([&] { return !tool->webWindow(); }, 10000));
     }
     QStringList helperLines() const { return dayLog.filter(QRegularExpression("^qx-aiweb: ")); }
+    // A server over TLS with a certificate no one trusts.
+    std::unique_ptr<LocalHttpServer> untrusted()
+    {
+        QProcess::execute("openssl", {"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:P-256", "-nodes",
+                                      "-subj", "/CN=127.0.0.1", "-days", "1", "-keyout", saved.filePath("key.pem"),
+                                      "-out", saved.filePath("cert.pem")});
+        QFile key(saved.filePath("key.pem"));
+        QSslConfiguration tls;
+        tls.setLocalCertificate(QSslCertificate::fromPath(saved.filePath("cert.pem")).value(0));
+        tls.setPrivateKey(QSslKey(key.open(QIODevice::ReadOnly) ? key.readAll() : QByteArray(), QSsl::Ec));
+        return std::make_unique<LocalHttpServer>(tls);
+    }
 
     QTemporaryDir helperTemp;
     QTemporaryDir home;
@@ -86,28 +69,20 @@ protected:
     QStringList dayLog;
 };
 
-TEST_F(Edge4Helper, APagesConsoleAndTheEnginesErrorsReachTheDayLogWithinItsBudgetAndNotTheOutput)
+using Edge4HelperOutput = Edge4Helper;
+
+TEST_F(Edge4HelperOutput, APagesConsoleAndTheEnginesErrorsReachTheDayLogWithinItsBudgetAndNotTheOutput)
 {
-    StderrCount err;
-    // Answers every connection with bytes no TLS client takes.
-    QTcpServer noTls;
-    ASSERT_TRUE(noTls.listen(QHostAddress::LocalHost));
-    QObject::connect(&noTls, &QTcpServer::newConnection, &noTls, [&] {
-        while (QTcpSocket *s = noTls.nextPendingConnection()) {
-            s->write("not TLS\r\n\r\n");
-            s->disconnectFromHost();
-            QObject::connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
-        }
-    });
+    auto err = std::make_unique<StderrToFile>();
+    const auto https = untrusted();
     showPage();
-    // 64 KiB a line on the console, and eight loops of TLS handshakes with a server that
-    // speaks none, for 10 s.
+    // 64 KiB a line on the console, and eight loops of requests to a server whose
+    // certificate the engine refuses, for 10 s.
     const QByteArray loop = "window.until = Date.now() + 10000; var s = 'x'.repeat(65536); window.left = 8;"
                             "(function f() { for (var i = 0; i < 16; ++i) console.error(s);"
                             " if (Date.now() < window.until) setTimeout(f, 0); })();"
-                            "function g() { fetch('https://127.0.0.1:"
-                            + QByteArray::number(noTls.serverPort())
-                            + "/').catch(function () {}).finally(function () {"
+                            "function g() { fetch('"
+                            + https->baseUrl().toUtf8() + "/').catch(function () {}).finally(function () {"
                               " if (Date.now() < window.until) g(); else window.done = --window.left == 0; }); }"
                               "for (var k = 0; k < 8; ++k) g(); 1";
     evaluate(loop.constData());
@@ -115,7 +90,8 @@ TEST_F(Edge4Helper, APagesConsoleAndTheEnginesErrorsReachTheDayLogWithinItsBudge
     closeWindow();
     ASSERT_TRUE(helpersGone());
     // The companion's own few lines only.
-    EXPECT_LT(err.bytes(), 16 * 1024);
+    EXPECT_LT(err->file.size(), 16 * 1024);
+    err.reset();
     const QStringList lines = helperLines();
     ASSERT_FALSE(lines.isEmpty());
     qint64 bytes = 0;
@@ -128,7 +104,9 @@ TEST_F(Edge4Helper, APagesConsoleAndTheEnginesErrorsReachTheDayLogWithinItsBudge
     EXPECT_GT(said.captured(1).toLongLong(), 0);
 }
 
-TEST_F(Edge4Helper, AQuickReopenWaitsForTheEngineBeforeItAndTheLoginStaysWhole)
+using Edge4HelperProfile = Edge4Helper;
+
+TEST_F(Edge4HelperProfile, AQuickReopenWaitsForTheEngineBeforeItAndTheLoginStaysWhole)
 {
     showPage();
     evaluate("document.cookie = 'login=1; max-age=3600'; localStorage.setItem('login', 'me');"
@@ -162,23 +140,21 @@ QString procText(qint64 pid, const char *file)
     return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
 }
 
+using Edge4HelperConfined = Edge4Helper;
+
 // Run again under `script`, which starts it with a terminal as its controlling one and
 // its output: the companion started from a terminal.
-TEST_F(Edge4Helper, TheHelperHasNoTerminalNoNewPrivilegesAndWritesNowhereThroughALinkOrToTheCertificates)
+TEST_F(Edge4HelperConfined, TheHelperHasNoTerminalNoNewPrivilegesAndWritesNowhereThroughALinkOrToTheCertificates)
 {
     if (!qEnvironmentVariableIsSet("QX_EDGE4_TERMINAL")) {
-        QProcess inner;
-        inner.setProcessChannelMode(QProcess::MergedChannels);
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("QX_EDGE4_TERMINAL", "1");
-        inner.setProcessEnvironment(env);
         const auto *test = ::testing::UnitTest::GetInstance()->current_test_info();
-        inner.start("script", {"-qec",
-                               QStringLiteral("'%1' --gtest_filter=%2.%3")
-                                   .arg(QCoreApplication::applicationFilePath(), test->test_suite_name(), test->name()),
-                               "/dev/null"});
-        ASSERT_TRUE(inner.waitForFinished(240000 * kSlower));
-        EXPECT_EQ(inner.exitCode(), 0) << inner.readAll().toStdString();
+        qputenv("QX_EDGE4_TERMINAL", "1");
+        EXPECT_EQ(QProcess::execute("script", {"-qec", QStringLiteral("'%1' --gtest_filter=%2.%3").arg(
+                                                          QCoreApplication::applicationFilePath(),
+                                                          test->test_suite_name(), test->name()),
+                                               "/dev/null"}),
+                  0);
+        qunsetenv("QX_EDGE4_TERMINAL");
         return;
     }
     // And a descriptor on it that a library left open for programs it starts.
@@ -208,18 +184,8 @@ TEST_F(Edge4Helper, TheHelperHasNoTerminalNoNewPrivilegesAndWritesNowhereThrough
     EXPECT_EQ(filesIn(waiting), QStringList());
     // The engine reads the certificate store as it first checks a site's certificate, and
     // makes none; its default profile's folder, which it cannot make, is not said.
-    QProcess openssl;
-    openssl.start("openssl", {"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:P-256", "-nodes", "-subj",
-                              "/CN=127.0.0.1", "-days", "1", "-keyout", saved.filePath("key.pem"), "-out",
-                              saved.filePath("cert.pem")});
-    ASSERT_TRUE(openssl.waitForFinished(30000) && openssl.exitCode() == 0);
-    QSslConfiguration tls;
-    tls.setLocalCertificate(QSslCertificate::fromPath(saved.filePath("cert.pem")).value(0));
-    QFile key(saved.filePath("key.pem"));
-    ASSERT_TRUE(key.open(QIODevice::ReadOnly));
-    tls.setPrivateKey(QSslKey(key.readAll(), QSsl::Ec));
-    LocalHttpServer https(tls);
-    evaluate(("fetch('" + https.baseUrl().toUtf8() + "/').catch(function () { window.checked = true; }); 1").constData());
+    const auto https = untrusted();
+    evaluate(("fetch('" + https->baseUrl().toUtf8() + "/').catch(function () { window.checked = true; }); 1").constData());
     ASSERT_TRUE(QTest::qWaitFor([&] { return evaluate("!!window.checked").toBool(); }, 10000 * kSlower));
     closeWindow();
     ASSERT_TRUE(helpersGone());

@@ -6,18 +6,15 @@
 
 namespace {
 
-using platform::linuxbackend::landlock::rightsFor;
-
 TEST(Edge4LandlockRights, EachVersionHoldsWhatItCanAndTheLogSaysWhatIsLeftOpen)
 {
-    struct Row {
+    // Writes are bits 1 and 4-13 (0x3ff2), truncation bit 14, device ioctls bit 15; the
+    // signal scope is bit 1. Nothing read or run is ever held.
+    const struct {
         int version;
         quint64 handled, folders, files, devices, scoped;
         const char *says;
-    };
-    // Writes are bits 1 and 4-13 (0x3ff2), truncation bit 14, device ioctls bit 15; the
-    // signal scope is bit 1. Nothing read or run is ever held.
-    const Row rows[] = {
+    } rows[] = {
         {0, 0, 0, 0, 0, 0, "writes wherever the user may: the kernel has no Landlock"},
         {1, 0, 0, 0, 0, 0, "Landlock version 1 cannot let a download move between folders"},
         {2, 0x3ff2, 0x3ff2, 0x2, 0x2, 0, "leaves open truncating files outside them, ioctls on devices but a few"},
@@ -27,14 +24,11 @@ TEST(Edge4LandlockRights, EachVersionHoldsWhatItCanAndTheLogSaysWhatIsLeftOpen)
         {6, 0xfff2, 0x7ff2, 0x4002, 0xc002, 0x2, "signals to other processes; leaves open abstract Unix sockets"},
         {7, 0xfff2, 0x7ff2, 0x4002, 0xc002, 0x2, "Landlock version 7 refuses writes outside its folders"},
     };
-    for (const Row &row : rows) {
-        SCOPED_TRACE(row.version);
-        const auto r = rightsFor(row.version);
-        EXPECT_EQ(r.handled, row.handled);
-        EXPECT_EQ(r.folders, row.folders);
-        EXPECT_EQ(r.files, row.files);
-        EXPECT_EQ(r.devices, row.devices);
-        EXPECT_EQ(r.scoped, row.scoped);
+    for (const auto &row : rows) {
+        const auto r = platform::linuxbackend::landlock::rightsFor(row.version);
+        EXPECT_EQ(std::vector<quint64>({r.handled, r.folders, r.files, r.devices, r.scoped}),
+                  std::vector<quint64>({row.handled, row.folders, row.files, row.devices, row.scoped}))
+            << row.version;
         EXPECT_TRUE(r.held.contains(QLatin1String(row.says))) << r.held.toStdString();
     }
 }
