@@ -3,7 +3,6 @@
 // folder of its own, so that the data root lies outside every folder it may write.
 #include "AiWindowEngineWorld.h"
 #include "PZLog.h"
-#include "platform/linux/HelperOutputLog.h"
 
 #include <QFile>
 #include <QProcess>
@@ -14,8 +13,6 @@
 #include <unistd.h>
 
 namespace {
-
-using platform::linuxbackend::HelperOutputLog;
 
 // This process's standard error, into a file while the object lives.
 struct StderrToFile {
@@ -82,7 +79,8 @@ TEST_F(Edge4HelperOutput, APagesConsoleAndTheEnginesErrorsReachTheDayLogWithinIt
                             "(function f() { for (var i = 0; i < 16; ++i) console.error(s);"
                             " if (Date.now() < window.until) setTimeout(f, 0); })();"
                             "function g() { fetch('"
-                            + https->baseUrl().toUtf8() + "/').catch(function () {}).finally(function () {"
+                            + https->baseUrl().toUtf8()
+                            + "/').catch(function () {}).finally(function () {"
                               " if (Date.now() < window.until) g(); else window.done = --window.left == 0; }); }"
                               "for (var k = 0; k < 8; ++k) g(); 1";
     evaluate(loop.constData());
@@ -92,16 +90,14 @@ TEST_F(Edge4HelperOutput, APagesConsoleAndTheEnginesErrorsReachTheDayLogWithinIt
     // The companion's own few lines only.
     EXPECT_LT(err->file.size(), 16 * 1024);
     err.reset();
-    const QStringList lines = helperLines();
-    ASSERT_FALSE(lines.isEmpty());
-    qint64 bytes = 0;
-    for (const QString &line : lines.mid(0, lines.size() - 1))
-        bytes += 20 + line.toUtf8().size();
-    EXPECT_LE(bytes, HelperOutputLog::kBytes);
+    // The engine's lines within 32 KiB of the day's log (each entry is stamped with 20
+    // bytes), and the last saying how much was left out.
+    QStringList lines = helperLines();
+    const auto said = QRegularExpression("^qx-aiweb: [1-9]\\d* bytes of its output left out").match(lines.takeLast());
+    EXPECT_TRUE(said.hasMatch());
+    EXPECT_LE(lines.join('-').toUtf8().size() + 19 * lines.size(), 32 * 1024);
     EXPECT_GT(lines.filter("handshake failed").size(), 10);
-    const auto said = QRegularExpression("^qx-aiweb: (\\d+) bytes of its output left out").match(lines.last());
-    ASSERT_TRUE(said.hasMatch()) << lines.last().toStdString();
-    EXPECT_GT(said.captured(1).toLongLong(), 0);
+    EXPECT_EQ(lines.filter("xxxxxxxx"), QStringList()) << "the page's console";
 }
 
 using Edge4HelperProfile = Edge4Helper;
@@ -149,9 +145,10 @@ TEST_F(Edge4HelperConfined, TheHelperHasNoTerminalNoNewPrivilegesAndWritesNowher
     if (!qEnvironmentVariableIsSet("QX_EDGE4_TERMINAL")) {
         const auto *test = ::testing::UnitTest::GetInstance()->current_test_info();
         qputenv("QX_EDGE4_TERMINAL", "1");
-        EXPECT_EQ(QProcess::execute("script", {"-qec", QStringLiteral("'%1' --gtest_filter=%2.%3").arg(
-                                                          QCoreApplication::applicationFilePath(),
-                                                          test->test_suite_name(), test->name()),
+        EXPECT_EQ(QProcess::execute("script", {"-qec",
+                                               QStringLiteral("'%1' --gtest_filter=%2.%3")
+                                                   .arg(QCoreApplication::applicationFilePath(),
+                                                        test->test_suite_name(), test->name()),
                                                "/dev/null"}),
                   0);
         qunsetenv("QX_EDGE4_TERMINAL");
@@ -185,7 +182,8 @@ TEST_F(Edge4HelperConfined, TheHelperHasNoTerminalNoNewPrivilegesAndWritesNowher
     // The engine reads the certificate store as it first checks a site's certificate, and
     // makes none; its default profile's folder, which it cannot make, is not said.
     const auto https = untrusted();
-    evaluate(("fetch('" + https->baseUrl().toUtf8() + "/').catch(function () { window.checked = true; }); 1").constData());
+    evaluate(
+        ("fetch('" + https->baseUrl().toUtf8() + "/').catch(function () { window.checked = true; }); 1").constData());
     ASSERT_TRUE(QTest::qWaitFor([&] { return evaluate("!!window.checked").toBool(); }, 10000 * kSlower));
     closeWindow();
     ASSERT_TRUE(helpersGone());

@@ -47,10 +47,10 @@ private:
     QString leftOutLine() const;
 
     std::shared_ptr<Budget> m_budget;
-    QByteArray m_line;        // the line so far, its first kLineBytes
-    qint64 m_lineCut = 0;     // its bytes past those
-    bool m_skipping = false;  // in a line left out
-    qint64 m_leftOut = 0;     // bytes since the last line let through
+    QByteArray m_line;       // the line so far, its first kLineBytes
+    qint64 m_lineCut = 0;    // its bytes past those
+    bool m_skipping = false; // in a line left out
+    qint64 m_leftOut = 0;    // bytes since the last line let through
 };
 
 } // namespace platform::linuxbackend

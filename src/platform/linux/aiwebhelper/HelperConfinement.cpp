@@ -94,8 +94,7 @@ WritableSet helperWritableSet(const AiWebHostOptions &options, const QString &so
 
 QString confineWrites(const WritableSet &set)
 {
-    const long version =
-        ::syscall(SYS_landlock_create_ruleset, nullptr, 0, landlock::kCreateRulesetVersion);
+    const long version = ::syscall(SYS_landlock_create_ruleset, nullptr, 0, landlock::kCreateRulesetVersion);
     if (version < 0)
         return QStringLiteral("writes wherever the user may: ")
                + (errno == ENOSYS       ? QStringLiteral("the kernel has no Landlock")
