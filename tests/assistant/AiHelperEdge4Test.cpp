@@ -154,6 +154,12 @@ TEST_F(Edge4HelperConfined, TheHelperHasNoTerminalNoNewPrivilegesAndWritesNowher
         qunsetenv("QX_EDGE4_TERMINAL");
         return;
     }
+    static QStringList said;
+    static const QtMessageHandler shown =
+        qInstallMessageHandler([](QtMsgType t, const QMessageLogContext &c, const QString &text) {
+            said << text;
+            shown(t, c, text);
+        });
     // And a descriptor on it that a library left open for programs it starts.
     const int terminal = ::open("/dev/tty", O_RDWR);
     ASSERT_GE(terminal, 0);
@@ -189,7 +195,7 @@ TEST_F(Edge4HelperConfined, TheHelperHasNoTerminalNoNewPrivilegesAndWritesNowher
     ASSERT_TRUE(helpersGone());
     EXPECT_FALSE(QFileInfo::exists(home.filePath(".pki/nssdb/cert9.db")));
     EXPECT_EQ(helperLines().filter("Cannot create directory"), QStringList());
-    EXPECT_TRUE(qxLoggedOnce("aiweb:confinement"));
+    EXPECT_EQ(said.filter("the AI page's helper Landlock version").size(), 1);
     ::close(terminal);
 }
 

@@ -36,6 +36,18 @@ constexpr char kProfile[] = "qxProfile";
 // Told to quit, a helper writes its profile out: given that long, then ended.
 constexpr int kQuitGraceMs = 5000;
 
+// What the kernel holds the helpers to, once a run: a warning only where it holds nothing.
+void sayConfinement(const QString &said)
+{
+    static bool saidOnce = false;
+    if (said.isEmpty() || std::exchange(saidOnce, true))
+        return;
+    if (said.startsWith(QLatin1String("writes wherever")))
+        qxWarning("aiweb") << "the AI page's helper" << said;
+    else
+        qxInfo("aiweb") << "the AI page's helper" << said;
+}
+
 // The helper still ending on `profile`, if any.
 QProcess *outgoingOn(const QString &profile)
 {
@@ -311,8 +323,7 @@ void RemoteAiWebHost::handle(const aiwebwire::HelperEvent &e)
     switch (e.kind) {
     case Kind::Ready:
         m_offTheRecord = e.offTheRecord;
-        if (!e.confinement.isEmpty())
-            qxLogOnce(QStringLiteral("aiweb:confinement"), QStringLiteral("the AI page's helper ") + e.confinement);
+        sayConfinement(e.confinement);
         if (embed(e.windowId) && !m_lost) {
             m_startTimer.stop();
             if (!m_pingTimer.isActive())

@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLoggingCategory>
 #include <QQuickWindow>
 
@@ -18,6 +19,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace platform::linuxbackend {
@@ -70,7 +72,9 @@ void holdProfile(const QString &profile)
 {
     if (profile.isEmpty())
         return;
-    QDir().mkpath(profile);
+    // Made as the confinement makes it, for the user alone.
+    QDir().mkpath(QFileInfo(profile).absolutePath());
+    ::mkdir(QFile::encodeName(profile).constData(), 0700);
     const QString path = profile + QStringLiteral("/qx-aiweb.lock");
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
     int locked = -1;
