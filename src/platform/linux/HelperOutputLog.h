@@ -12,7 +12,7 @@ namespace platform::linuxbackend {
 // What the AI page's helper and its engine print (the toolkit's warnings, Chromium's
 // own error lines, a failed TLS handshake per request among them) as the day's log takes
 // it: a line at a time, each cut at kLineBytes, all helpers' together at most kBytes in
-// any hour. Past that the output is left out unread, a chunk at a time, and counted;
+// any hour. Past that the output is counted and left out a chunk at a time, unscanned;
 // the next line let through, or the end of the helper's output, says how much. Pure.
 class HelperOutputLog {
 public:
