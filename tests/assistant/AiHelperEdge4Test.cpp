@@ -16,11 +16,7 @@ namespace {
 
 // This process's standard error, into a file while the object lives.
 struct StderrToFile {
-    StderrToFile()
-    {
-        if (file.open())
-            ::dup2(file.handle(), STDERR_FILENO);
-    }
+    StderrToFile() { (void)(file.open() && ::dup2(file.handle(), STDERR_FILENO) >= 0); }
     ~StderrToFile() { ::dup2(saved, STDERR_FILENO); }
     QTemporaryFile file;
     int saved = ::dup(STDERR_FILENO);
