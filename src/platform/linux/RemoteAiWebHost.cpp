@@ -162,10 +162,12 @@ void RemoteAiWebHost::launch()
     // rather than to the companion's output (a terminal, the session's log), where a page
     // printing in a loop filled the disk.
     int output[2];
-    if (::pipe2(output, O_CLOEXEC) != 0 || ::fcntl(output[0], F_SETFL, O_NONBLOCK) != 0) {
+    if (::pipe2(output, O_CLOEXEC) != 0) {
         QTimer::singleShot(0, this, [this] { lose(QStringLiteral("has no pipe for its output")); });
         return;
     }
+    // Read without waiting; the helper's end waits while the pipe is full.
+    ::fcntl(output[0], F_SETFL, O_NONBLOCK);
     m_process = new QProcess;
     m_process->setProperty(kProfile, m_profile);
     m_process->setProcessEnvironment(env);
