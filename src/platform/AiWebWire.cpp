@@ -165,7 +165,7 @@ std::optional<HelperEvent> parseHelperEvent(const QByteArray &payload)
         // An X resource id has 29 bits: a larger number would be cut to someone's window.
         const auto window = integer(m, "window", 1, 0x1fffffff);
         const auto otr = boolean(m, "otr");
-        // Said only where the kernel cannot confine the engine.
+        // What the kernel holds the engine to, for the log.
         const auto confinement =
             m.contains(QStringLiteral("confinement")) ? text(m, "confinement", 512) : std::optional<QString>(QString());
         if (!window || !otr || !confinement)

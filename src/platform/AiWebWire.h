@@ -83,7 +83,7 @@ struct HelperEvent {
     Kind kind = Kind::Pong;
     quint64 windowId = 0;      // Ready: the page's view, to embed
     bool offTheRecord = false; // Ready
-    QString confinement;       // Ready: what the helper's writes are not held from ("": all but its folders')
+    QString confinement;       // Ready: what the kernel holds the helper to
     IAiWebHost::LoadStatus status = IAiWebHost::LoadStatus::Started;
     QUrl url; // Loading, Shown, NewWindow
     int errorCode = 0;

@@ -1,5 +1,6 @@
 #include "RemoteAiWebHost.h"
 
+#include "HelperOutputReader.h"
 #include "MultimediaBackends.h"
 #include "PZLog.h"
 #include "X11WindowOwner.h"
@@ -19,6 +20,9 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
+#include <fcntl.h>
+#include <linux/close_range.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 #include <xcb/xcb.h>
 
@@ -28,6 +32,31 @@ namespace {
 int g_liveHelpers = 0;
 // Helpers whose hosts have gone, until they end.
 QList<QPointer<QProcess>> g_outgoing;
+constexpr char kProfile[] = "qxProfile";
+// Told to quit, a helper writes its profile out: given that long, then ended.
+constexpr int kQuitGraceMs = 5000;
+
+// What the kernel holds the helpers to, once a run: a warning only where it holds nothing.
+void sayConfinement(const QString &said)
+{
+    static bool saidOnce = false;
+    if (said.isEmpty() || std::exchange(saidOnce, true))
+        return;
+    if (said.startsWith(QLatin1String("writes wherever")))
+        qxWarning("aiweb") << "the AI page's helper" << said;
+    else
+        qxInfo("aiweb") << "the AI page's helper" << said;
+}
+
+// The helper still ending on `profile`, if any.
+QProcess *outgoingOn(const QString &profile)
+{
+    for (const QPointer<QProcess> &process : std::as_const(g_outgoing))
+        if (process && process->state() != QProcess::NotRunning && !profile.isEmpty()
+            && process->property(kProfile).toString() == profile)
+            return process;
+    return nullptr;
+}
 
 QString helperProgram()
 {
@@ -98,7 +127,30 @@ void RemoteAiWebHost::start(const AiWebHostOptions &options)
         return;
     }
     connect(m_server, &QLocalServer::newConnection, this, &RemoteAiWebHost::newConnection);
+    m_program = program;
+    m_profile = options.storagePath;
+    launchOnceTheProfileIsFree();
+}
 
+// Two engines on one profile would each hold its stores, and the new helper's bound
+// would clear what the old one still has open: a helper still ending on it (which is
+// ended kQuitGraceMs after it was told to quit) is waited for, the window showing the
+// page loading meanwhile.
+void RemoteAiWebHost::launchOnceTheProfileIsFree()
+{
+    if (m_process || m_lost)
+        return;
+    if (QProcess *previous = outgoingOn(m_profile)) {
+        connect(previous, &QProcess::finished, this, &RemoteAiWebHost::launchOnceTheProfileIsFree);
+        connect(previous, &QObject::destroyed, this, &RemoteAiWebHost::launchOnceTheProfileIsFree);
+        return;
+    }
+    launch();
+}
+
+void RemoteAiWebHost::launch()
+{
+    const QString socketPath = m_dir->filePath(QStringLiteral("link"));
     QProcessEnvironment env = m_launch.environment;
     // Chromium refuses to start its sandbox as root; a normal user keeps it.
     if (::geteuid() == 0 && env.value(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX")) != QLatin1String("1")) {
@@ -106,9 +158,35 @@ void RemoteAiWebHost::start(const AiWebHostOptions &options)
         qxLogOnce(QStringLiteral("webengine:root"),
                   QStringLiteral("running as root: the web engine's sandbox is turned off"));
     }
+    // What the helper and its engine print comes to the day's log, within its budget,
+    // rather than to the companion's output (a terminal, the session's log), where a page
+    // printing in a loop filled the disk.
+    int output[2];
+    if (::pipe2(output, O_CLOEXEC) != 0) {
+        QTimer::singleShot(0, this, [this] { lose(QStringLiteral("has no pipe for its output")); });
+        return;
+    }
+    // Read without waiting; the helper's end waits while the pipe is full.
+    ::fcntl(output[0], F_SETFL, O_NONBLOCK);
     m_process = new QProcess;
+    m_process->setProperty(kProfile, m_profile);
     m_process->setProcessEnvironment(env);
     m_process->setProcessChannelMode(QProcess::ForwardedChannels);
+    m_process->setStandardInputFile(QProcess::nullDevice());
+    // In the helper before it runs: a session of its own, which no terminal the companion
+    // was started from controls (code in its engine could otherwise push keystrokes into
+    // that terminal's shell), its output into the pipe, and none of the companion's other
+    // descriptors past its start.
+    const int writeEnd = output[1];
+    m_process->setChildProcessModifier([writeEnd] {
+        ::setsid();
+        ::dup2(writeEnd, STDOUT_FILENO);
+        ::dup2(writeEnd, STDERR_FILENO);
+        if (::syscall(SYS_close_range, 3U, ~0U, CLOSE_RANGE_CLOEXEC) != 0)
+            for (int fd = 3; fd < 4096; ++fd)
+                ::fcntl(fd, F_SETFD, FD_CLOEXEC);
+    });
+    new HelperOutputReader(output[0], m_process);
     ++g_liveHelpers;
     QProcess *process = m_process;
     // The count and the object outlive this host while the helper ends.
@@ -129,7 +207,8 @@ void RemoteAiWebHost::start(const AiWebHostOptions &options)
         if (error == QProcess::FailedToStart)
             lose(QStringLiteral("failed to start: ") + m_process->errorString());
     });
-    m_process->start(program, {socketPath});
+    m_process->start(m_program, {socketPath});
+    ::close(writeEnd);
     m_startTimer.start(m_launch.startTimeoutMs);
 }
 
@@ -153,7 +232,7 @@ RemoteAiWebHost::~RemoteAiWebHost()
         disconnect(m_process, nullptr, this, nullptr);
         if (m_process->state() != QProcess::NotRunning) {
             QProcess *process = m_process;
-            QTimer::singleShot(5000, process, [process] { process->kill(); });
+            QTimer::singleShot(kQuitGraceMs, process, [process] { process->kill(); });
             g_outgoing.removeAll(nullptr);
             g_outgoing << process;
         }
@@ -246,8 +325,7 @@ void RemoteAiWebHost::handle(const aiwebwire::HelperEvent &e)
     switch (e.kind) {
     case Kind::Ready:
         m_offTheRecord = e.offTheRecord;
-        if (!e.confinement.isEmpty())
-            qxLogOnce(QStringLiteral("aiweb:confinement"), QStringLiteral("the AI page's helper ") + e.confinement);
+        sayConfinement(e.confinement);
         if (embed(e.windowId) && !m_lost) {
             m_startTimer.stop();
             if (!m_pingTimer.isActive())

@@ -63,6 +63,8 @@ public:
 
 private:
     void start(const AiWebHostOptions &options);
+    void launchOnceTheProfileIsFree();
+    void launch();
     void newConnection();
     void readEvents();
     void handle(const aiwebwire::HelperEvent &e);
@@ -87,6 +89,8 @@ private:
     std::unique_ptr<QTemporaryDir> m_dir;
     QLocalServer *m_server = nullptr;
     QLocalSocket *m_socket = nullptr;
+    QString m_program;
+    QString m_profile;            // the page's stores ("": none on disk)
     QPointer<QProcess> m_process; // deletes itself once the helper has ended
     aiwebwire::FrameReader m_reader{aiwebwire::kMaxEvent};
     QList<QByteArray> m_unsent; // until the helper has connected

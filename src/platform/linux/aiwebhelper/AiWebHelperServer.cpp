@@ -309,8 +309,9 @@ void AiWebHelperServer::sendReady()
     if (auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>())
         std::free(xcb_get_input_focus_reply(x11->connection(), xcb_get_input_focus(x11->connection()), nullptr));
     QCborMap ready{{QStringLiteral("window"), qint64(m_sentWindow)}, {QStringLiteral("otr"), m_host->isOffTheRecord()}};
+    // The companion takes no longer text (it names the folders it refused).
     if (!m_confinement.isEmpty())
-        ready.insert(QStringLiteral("confinement"), m_confinement);
+        ready.insert(QStringLiteral("confinement"), m_confinement.left(512));
     send(QStringLiteral("ready"), ready);
 }
 

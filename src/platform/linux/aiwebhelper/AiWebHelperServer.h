@@ -25,8 +25,8 @@ class QtAiWebHost;
 class AiWebHelperServer : public QObject {
 public:
     // Takes over the companion's link `socket`, whose hello has been read, and makes the
-    // page its `options` ask for. `confinement`: what the engine may write beyond its
-    // folders ("": nothing), which the companion logs.
+    // page its `options` ask for. `confinement`: what the kernel holds the engine to,
+    // which the companion logs.
     AiWebHelperServer(int socket, const AiWebHostOptions &options, const QString &confinement);
     ~AiWebHelperServer() override;
     // Ends the page once the cookies its script set are in, then its profile once it has

@@ -1,5 +1,7 @@
 #include "HelperConfinement.h"
 
+#include "LandlockRights.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -7,32 +9,16 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
-#include <linux/landlock.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
-// Newer than the system's header.
-#ifndef LANDLOCK_ACCESS_FS_TRUNCATE
-#define LANDLOCK_ACCESS_FS_TRUNCATE (1ULL << 14)
-#endif
-
 namespace platform::linuxbackend {
 namespace {
 
-// Everything that makes, changes or removes a file; reading and running are not held.
-constexpr quint64 kWriteRights =
-    LANDLOCK_ACCESS_FS_WRITE_FILE | LANDLOCK_ACCESS_FS_REMOVE_DIR | LANDLOCK_ACCESS_FS_REMOVE_FILE
-    | LANDLOCK_ACCESS_FS_MAKE_CHAR | LANDLOCK_ACCESS_FS_MAKE_DIR | LANDLOCK_ACCESS_FS_MAKE_REG
-    | LANDLOCK_ACCESS_FS_MAKE_SOCK | LANDLOCK_ACCESS_FS_MAKE_FIFO | LANDLOCK_ACCESS_FS_MAKE_BLOCK
-    | LANDLOCK_ACCESS_FS_MAKE_SYM | LANDLOCK_ACCESS_FS_REFER;
-
-// What may be done to a file that exists: written to, never made or removed.
-constexpr quint64 kFileRights = LANDLOCK_ACCESS_FS_WRITE_FILE | LANDLOCK_ACCESS_FS_TRUNCATE;
-
-// Devices every program writes to.
-constexpr const char *kDevices[] = {"/dev/null", "/dev/zero", "/dev/full", "/dev/tty", "/dev/random", "/dev/urandom"};
+// Devices every program writes to; their ioctls are harmless.
+constexpr const char *kDevices[] = {"/dev/null", "/dev/zero", "/dev/full", "/dev/random", "/dev/urandom"};
 
 QString why(const char *what)
 {
@@ -48,17 +34,32 @@ void makeFolder(const QString &path)
     ::mkdir(QFile::encodeName(path).constData(), 0700);
 }
 
-// A path that cannot be opened (gone meanwhile) is left closed.
-void addRule(int ruleset, const QString &path, quint64 rights)
+// A folder of the system's (the temporary one, /dev/shm) named where it really is: the
+// rules take no link.
+QString realFolder(const QString &path)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_PATH | O_CLOEXEC);
+    const QString real = QFileInfo(path).canonicalFilePath();
+    return real.isEmpty() ? path : real;
+}
+
+// A path that cannot be opened (gone meanwhile) is left closed; so is a link, which is
+// refused rather than followed (a link put in place of a folder would open wherever it
+// names), and a folder that is none. False for those two.
+bool addRule(int ruleset, const QString &path, quint64 rights, bool folder)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0)
-        return;
-    landlock_path_beneath_attr beneath = {};
-    beneath.allowed_access = rights;
-    beneath.parent_fd = fd;
-    ::syscall(SYS_landlock_add_rule, ruleset, LANDLOCK_RULE_PATH_BENEATH, &beneath, 0);
+        return true;
+    struct stat st = {};
+    const bool usable = ::fstat(fd, &st) == 0 && !S_ISLNK(st.st_mode) && (!folder || S_ISDIR(st.st_mode));
+    if (usable) {
+        landlock::PathBeneathAttr beneath;
+        beneath.allowedAccess = rights;
+        beneath.parentFd = fd;
+        ::syscall(SYS_landlock_add_rule, ruleset, landlock::kRulePathBeneath, &beneath, 0);
+    }
     ::close(fd);
+    return usable;
 }
 
 } // namespace
@@ -66,21 +67,22 @@ void addRule(int ruleset, const QString &path, quint64 rights)
 WritableSet helperWritableSet(const AiWebHostOptions &options, const QString &socketPath)
 {
     WritableSet set;
-    const QString home = QDir::homePath();
     QString cache = qEnvironmentVariable("XDG_CACHE_HOME");
     if (!QDir::isAbsolutePath(cache))
-        cache = home + QStringLiteral("/.cache");
-    const QString nss = home + QStringLiteral("/.pki/nssdb");
+        cache = QDir::homePath() + QStringLiteral("/.cache");
+    // The certificate store (~/.pki/nssdb), which other programs trust as the user's, is
+    // read, never written: the engine verifies a site without writing to it.
     const QString fontconfig = cache + QStringLiteral("/fontconfig");
-    for (const QString &folder :
-         QStringList{options.storagePath} + options.writableFolders + QStringList{nss, fontconfig})
+    for (const QString &folder : QStringList{options.storagePath} + options.writableFolders + QStringList{fontconfig})
         if (!folder.isEmpty()) {
             makeFolder(folder);
             set.folders << folder;
         }
-    set.folders << QFileInfo(socketPath).absolutePath() << QDir::tempPath() << QStringLiteral("/dev/shm");
+    set.folders << QFileInfo(socketPath).absolutePath() << realFolder(QDir::tempPath())
+                << realFolder(QStringLiteral("/dev/shm"));
     for (const char *device : kDevices)
-        set.files << QString::fromLatin1(device);
+        set.devices << QString::fromLatin1(device);
+    set.files << QStringLiteral("/dev/tty");
     // The engine marks its renderers first to go when memory runs out, through their
     // files there, which hold nothing of the user's (a file reached through a process's
     // descriptors is checked where it lies). Not for root, who may also write the
@@ -92,38 +94,41 @@ WritableSet helperWritableSet(const AiWebHostOptions &options, const QString &so
 
 QString confineWrites(const WritableSet &set)
 {
-    const long abi = ::syscall(SYS_landlock_create_ruleset, nullptr, 0, LANDLOCK_CREATE_RULESET_VERSION);
-    const QString unconfined = QStringLiteral("writes wherever the user may: ");
-    if (abi < 0)
-        return unconfined
+    const long version = ::syscall(SYS_landlock_create_ruleset, nullptr, 0, landlock::kCreateRulesetVersion);
+    if (version < 0)
+        return QStringLiteral("writes wherever the user may: ")
                + (errno == ENOSYS       ? QStringLiteral("the kernel has no Landlock")
                   : errno == EOPNOTSUPP ? QStringLiteral("Landlock is turned off in the kernel")
                                         : why("Landlock"));
-    // The first version refuses every move of a file between folders, which the engine
-    // makes of each download as it ends.
-    if (abi < 2)
-        return unconfined
-               + QStringLiteral("the kernel's Landlock (version 1) cannot let a download move between folders");
-    const quint64 rights = kWriteRights | (abi >= 3 ? LANDLOCK_ACCESS_FS_TRUNCATE : 0);
-    landlock_ruleset_attr attr = {};
-    attr.handled_access_fs = rights;
+    const landlock::Rights rights = landlock::rightsFor(int(version));
+    if (!rights.handled)
+        return rights.held;
+    const QString unconfined = QStringLiteral("writes wherever the user may (Landlock version %1): ").arg(version);
+    landlock::RulesetAttr attr;
+    attr.handledAccessFs = rights.handled;
+    attr.scoped = rights.scoped;
     const int ruleset = int(::syscall(SYS_landlock_create_ruleset, &attr, sizeof attr, 0));
     if (ruleset < 0)
-        return unconfined + why("Landlock's rule set");
+        return unconfined + why("its rule set");
+    QStringList refused;
     for (const QString &folder : set.folders)
-        addRule(ruleset, folder, rights);
+        if (!addRule(ruleset, folder, rights.folders, true))
+            refused << folder;
     for (const QString &file : set.files)
-        addRule(ruleset, file, rights & kFileRights);
-    QString said;
-    // Asked of any process that confines itself; no program it starts can gain rights by
-    // a set-user-ID bit either.
+        if (!addRule(ruleset, file, rights.files, false))
+            refused << file;
+    for (const QString &device : set.devices)
+        if (!addRule(ruleset, device, rights.devices, false))
+            refused << device;
+    QString said = rights.held;
+    if (!refused.isEmpty())
+        said += QStringLiteral("; not writable, being a link or no folder: ") + refused.join(QStringLiteral(", "));
+    // Asked of any process that confines itself, root too (who needs it not): no program
+    // it starts can gain rights by a set-user-ID bit either.
     if (::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0)
         said = unconfined + why("no new privileges");
     else if (::syscall(SYS_landlock_restrict_self, ruleset, 0) != 0)
         said = unconfined + why("Landlock");
-    else if (abi < 3)
-        said = QStringLiteral("writes only in its folders, but the kernel's Landlock (version 2) lets it truncate "
-                              "any file the user may write to");
     ::close(ruleset);
     return said;
 }

@@ -14,19 +14,20 @@ namespace platform::linuxbackend {
 // open: uploads, fonts and certificates are read wherever they are.
 struct WritableSet {
     QStringList folders; // with all beneath them
-    QStringList files;   // written to, never made or removed (devices; a folder's files)
+    QStringList files;   // written to, never made or removed (a folder's files)
+    QStringList devices; // as files, their ioctls allowed too
 };
 
 // The profile, the companion's download folders, the folder of the link's socket, the
-// temporary folders and the engine's own stores outside the profile (the certificate
-// store, fontconfig's cache), the last made when missing so that they can be named.
+// temporary folders and fontconfig's cache, the last made when missing so that it can
+// be named.
 WritableSet helperWritableSet(const AiWebHostOptions &options, const QString &socketPath);
 
-// Confines this thread and all it starts from now on to writing in `set`: call it
-// before any other thread exists. "" when fully confined; else what the log should say:
-// why nothing changed (no Landlock in the kernel, or one too old to let a download move
-// between folders), or what the kernel's Landlock leaves open (truncating a file by its
-// name, before version 3) while it holds the rest.
+// Confines this thread and all it starts from now on to writing in `set`, as far as the
+// kernel's Landlock can: call it before any other thread exists. What the log should
+// say: the version found and what it holds, or why nothing is held (no Landlock in the
+// kernel, or one too old to let a download move between folders). A path of `set` that
+// is a link is refused (left unwritable), never followed.
 QString confineWrites(const WritableSet &set);
 
 } // namespace platform::linuxbackend

@@ -8,10 +8,19 @@
 #include "PageStores.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLoggingCategory>
 #include <QQuickWindow>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace platform::linuxbackend {
 void adoptSanitizerOptions(char **argv); // SanitizerDefaults.cpp
@@ -43,14 +52,36 @@ int runPage(int argc, char **argv, int socket, const platform::AiWebHostOptions 
     qputenv("QT_XCB_GL_INTEGRATION", "none");
     QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
     g_defaultHandler = qInstallMessageHandler(dropWarningsOfNoOpenGl);
-    // The engine lists its graphics settings whenever it draws without OpenGL.
-    QLoggingCategory::setFilterRules(QStringLiteral("qt.webenginecontext.info=false"));
+    // The engine lists its graphics settings whenever it draws without OpenGL. The page's
+    // console ("js") is the page's to fill: a page logging in a loop made gigabytes of
+    // it, for no one who reads the companion's output.
+    QLoggingCategory::setFilterRules(QStringLiteral("qt.webenginecontext.info=false\njs=false"));
     QApplication app(argc, argv);
     app.setQuitOnLastWindowClosed(false);
     platform::linuxbackend::AiWebHelperServer server(socket, options, confinement);
     const int code = app.exec();
     server.shutDown();
     return code;
+}
+
+// One engine on a profile at a time: two would each hold its stores, and the bound would
+// clear what the other has open. Waits while another helper holds it (the companion
+// waits for its last helper's end before it starts the next, and ends one that takes
+// long); held until this process ends, by no process it starts.
+void holdProfile(const QString &profile)
+{
+    if (profile.isEmpty())
+        return;
+    // Made as the confinement makes it, for the user alone.
+    QDir().mkpath(QFileInfo(profile).absolutePath());
+    ::mkdir(QFile::encodeName(profile).constData(), 0700);
+    const QString path = profile + QStringLiteral("/qx-aiweb.lock");
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    int locked = -1;
+    while (fd >= 0 && (locked = ::flock(fd, LOCK_EX)) != 0 && errno == EINTR) {
+    }
+    if (locked != 0)
+        std::fprintf(stderr, "qx-aiweb: the profile's lock cannot be held: %s\n", std::strerror(errno));
 }
 
 } // namespace
@@ -73,6 +104,7 @@ int main(int argc, char **argv)
         return 2;
     }
     const platform::AiWebHostOptions options = platform::aiwebwire::optionsFromHello(hello->fields);
+    holdProfile(options.storagePath);
     // What a helper ended before its engine let go (killed, crashed) left over the bound.
     pagestores::bound(options.storagePath, options.storeBound);
     // What it leaves open goes to the companion, whose log says it once.
