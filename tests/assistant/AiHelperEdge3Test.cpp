@@ -15,7 +15,6 @@
 
 namespace {
 
-using platform::IAiWebHost;
 using platform::linuxbackend::RemoteAiWebHost;
 
 class Edge3WebEngine : public Ast4WebEngine {
@@ -201,7 +200,8 @@ TEST_F(Edge3HelperConfined, ThePageWorksAndTheEngineWritesNothingOutsideItsFolde
     QDirIterator systemFonts("/usr/share/fonts", {"*.ttf", "*.otf"}, QDir::Files, QDirIterator::Subdirectories);
     ASSERT_TRUE(systemFonts.hasNext()) << "no font to copy";
     ASSERT_TRUE(QDir(root.path()).mkpath("fonts"));
-    ASSERT_TRUE(QFile::copy(systemFonts.next(), root.filePath("fonts/users.ttf")));
+    const QString font = systemFonts.next();
+    ASSERT_TRUE(QFile::copy(font, root.filePath("fonts/") + QFileInfo(font).fileName()));
     QFile fonts(root.filePath("fonts.conf"));
     ASSERT_TRUE(fonts.open(QIODevice::WriteOnly));
     fonts.write("<fontconfig><cachedir prefix='xdg'>fontconfig</cachedir><include ignore_missing='yes'>"
@@ -210,7 +210,8 @@ TEST_F(Edge3HelperConfined, ThePageWorksAndTheEngineWritesNothingOutsideItsFolde
     fonts.close();
     helperEnvironment = {{"FONTCONFIG_FILE", fonts.fileName()}, {"XDG_CACHE_HOME", root.filePath("cache")}};
     showPage();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !filesIn(root.filePath("cache/fontconfig")).isEmpty(); }, 10000));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return !filesIn(root.filePath("cache/fontconfig")).isEmpty(); }, 10000 * kSlower));
     // Asked of any process that confines itself, which root needs not for Landlock: an
     // ordinary user's helper would run unconfined without it.
     EXPECT_EQ(statusLine(helperPid(*tool), "NoNewPrivs").toStdString(), "1");
