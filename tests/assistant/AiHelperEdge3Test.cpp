@@ -1,7 +1,7 @@
 // The AI page's helper held by the kernel to its folders, what the page's stores keep
 // after the close, folders removed without following a link, and a download still
 // running at the helper's end: on the real helper, with the data root outside the
-// temporary folders, which the helper may write.
+// temporary folder it may write.
 #include "AiWindowEngineWorld.h"
 #include "FolderRemoval.h"
 #include "platform/AiWebWire.h"
@@ -15,38 +15,7 @@
 
 namespace {
 
-using platform::IAiWebHost;
 using platform::linuxbackend::RemoteAiWebHost;
-
-// The world's helper, told to write its downloads to `to` where it is set (the companion
-// is asked all the same, and removes the file it made at the close).
-class Redirected final : public IAiWebHost {
-public:
-    Redirected(std::unique_ptr<IAiWebHost> host, const QString &to) : m_host(std::move(host)), m_to(to) {}
-    QWidget *view() override { return m_host->view(); }
-    void setCallbacks(Callbacks c) override
-    {
-        c.downloadDestination = [this, given = c.downloadDestination](const Download &d) {
-            const QString answer = given(d);
-            return m_to.isEmpty() ? answer : m_to;
-        };
-        m_host->setCallbacks(std::move(c));
-    }
-    void load(const QUrl &url) override { m_host->load(url); }
-    QUrl url() const override { return m_host->url(); }
-    void runJavaScript(const QString &script) override { m_host->runJavaScript(script); }
-    void evaluate(const QString &script, std::function<void(const QVariant &)> result) override
-    {
-        m_host->evaluate(script, std::move(result));
-    }
-    void downloadInsteadOfShowing(const QUrl &url) override { m_host->downloadInsteadOfShowing(url); }
-    bool isOffTheRecord() const override { return m_host->isOffTheRecord(); }
-    void clearAllWebsiteData() override { m_host->clearAllWebsiteData(); }
-
-private:
-    std::unique_ptr<IAiWebHost> m_host;
-    const QString &m_to;
-};
 
 class Edge3WebEngine : public Ast4WebEngine {
 protected:
@@ -58,9 +27,9 @@ protected:
             o.storeBound = 32 << 20; // the page writes three times as much
             launch.environment.insert("QTWEBENGINE_CHROMIUM_FLAGS",
                                       launch.environment.value("QTWEBENGINE_CHROMIUM_FLAGS") + chromiumFlags);
-            if (denyWaitingFolder) // put outside the folders the helper may write
-                o.writableFolders.removeAll(QXAIWebWindowController::waitingDownloadFolder());
-            return std::make_unique<Redirected>(std::make_unique<RemoteAiWebHost>(o, launch), destination);
+            for (auto it = helperEnvironment.cbegin(); it != helperEnvironment.cend(); ++it)
+                launch.environment.insert(it.key(), it.value());
+            return std::make_unique<RedirectedHost>(std::make_unique<RemoteAiWebHost>(o, launch), destination);
         };
     }
 
@@ -72,9 +41,9 @@ protected:
     }
 
     QTemporaryDir root{QCoreApplication::applicationDirPath() + "/edge3-XXXXXX"};
-    bool denyWaitingFolder = false;
     QString destination;
     QString chromiumFlags;
+    QMap<QString, QString> helperEnvironment;
     qint64 givenBound = 0;
 };
 
@@ -158,17 +127,19 @@ TEST_F(Edge3WebEngine, ADownloadStillRunningAtTheHelpersEndIsCancelledAndLeavesN
                                               + QByteArray(256 << 10, 'b'));
     };
     // Where the companion knows of no file: only the engine can remove it.
-    destination = saved.filePath("running.bin");
+    const QString out = helperTemp.filePath("out");
+    ASSERT_TRUE(QDir().mkpath(out));
+    destination = out + "/running.bin";
     showPage();
     click("l");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !filesIn(saved.path()).isEmpty(); }, 30000 * kSlower));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !filesIn(out).isEmpty(); }, 30000 * kSlower));
     evaluate("setTimeout(function () { var x = new XMLHttpRequest(); x.open('GET', '/block', false); x.send(); }); 1");
     ASSERT_TRUE(QTest::qWaitFor([&] { return server.requests().constLast().path == "/block"; }, 10000));
     tool->webWindow()->window()->close();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !tool->webWindow(); }, 10000));
     server.sendToHeld(QByteArray(768 << 10, 'b'));
     ASSERT_TRUE(helpersGone());
-    EXPECT_EQ(filesIn(saved.path()), QStringList());
+    EXPECT_EQ(filesIn(out), QStringList());
 }
 
 // The windows on the screen that no window manager places (the helper's menus).
@@ -187,6 +158,19 @@ int unmanagedWindows()
     std::free(tree);
     xcb_disconnect(c);
     return count;
+}
+
+// The value of line `name` of process `pid`'s status ("" without one).
+QString statusLine(qint64 pid, const char *name)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray key = QByteArray(name) + ':';
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith(key))
+            return QString::fromLatin1(line.mid(key.size()).trimmed());
+    return {};
 }
 
 using Edge3HelperConfined = Edge3WebEngine;
@@ -211,15 +195,49 @@ TEST_F(Edge3HelperConfined, ThePageWorksAndTheEngineWritesNothingOutsideItsFolde
     chromiumFlags =
         " --ignore-certificate-errors-spki-list="
         + QCryptographicHash::hash(tls.localCertificate().publicKey().toDer(), QCryptographicHash::Sha256).toBase64();
-    denyWaitingFolder = true;
+    // A font of the user's that no system cache holds: fontconfig keeps what it found of
+    // it in the user's cache, for the next open.
+    QDirIterator systemFonts("/usr/share/fonts", {"*.ttf", "*.otf"}, QDir::Files, QDirIterator::Subdirectories);
+    ASSERT_TRUE(systemFonts.hasNext()) << "no font to copy";
+    ASSERT_TRUE(QDir(root.path()).mkpath("fonts"));
+    const QString font = systemFonts.next();
+    ASSERT_TRUE(QFile::copy(font, root.filePath("fonts/") + QFileInfo(font).fileName()));
+    QFile fonts(root.filePath("fonts.conf"));
+    ASSERT_TRUE(fonts.open(QIODevice::WriteOnly));
+    fonts.write("<fontconfig><cachedir prefix='xdg'>fontconfig</cachedir><include ignore_missing='yes'>"
+                "/etc/fonts/fonts.conf</include><dir>"
+                + QFile::encodeName(root.filePath("fonts")) + "</dir></fontconfig>");
+    fonts.close();
+    helperEnvironment = {{"FONTCONFIG_FILE", fonts.fileName()}, {"XDG_CACHE_HOME", root.filePath("cache")}};
     showPage();
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return !filesIn(root.filePath("cache/fontconfig")).isEmpty(); }, 10000 * kSlower));
+    // Asked of any process that confines itself, which root needs not for Landlock: an
+    // ordinary user's helper would run unconfined without it.
+    EXPECT_EQ(statusLine(helperPid(*tool), "NoNewPrivs").toStdString(), "1");
+    evaluate("document.cookie = 'login=1; max-age=3600'; localStorage.setItem('login', 'me');"
+             "var r = indexedDB.open('s'); r.onupgradeneeded = function () { r.result.createObjectStore('o'); };"
+             "r.onsuccess = function () { var t = r.result.transaction('o', 'readwrite');"
+             " t.objectStore('o').put('token', 'login'); t.oncomplete = function () { window.stored = true; }; }; 1");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return evaluate("!!window.stored").toBool(); }, 10000 * kSlower));
 
-    // Where the engine may not write, a download fails (unconfined, it would be offered
-    // for saving) and leaves nothing.
+    // A clicked link's download waits in its folder and is saved.
     click("l");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !alerts.shown.empty() || !files.asked.empty(); }, 30000));
-    EXPECT_TRUE(files.asked.empty());
-    EXPECT_EQ(filesIn(QXAIWebWindowController::waitingDownloadFolder()), QStringList());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !alerts.shown.empty() || !files.asked.empty(); }, 30000 * kSlower));
+    ASSERT_EQ(files.asked.size(), 1u) << qPrintable(alerts.shown.empty() ? QString() : alerts.shown[0].message);
+    files.answer(saved.filePath("r.docx"));
+    QFile copy(saved.filePath("r.docx"));
+    EXPECT_TRUE(copy.open(QIODevice::ReadOnly) && copy.readAll() == kDocument);
+
+    // Told to write beside the database, where it may not, the engine fails the download
+    // (unconfined, it would be offered for saving) and leaves nothing there.
+    const QStringList dataRoot = filesIn(root.path());
+    destination = root.filePath("r.docx");
+    click("l");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !alerts.shown.empty() || files.asked.size() > 1; }, 30000 * kSlower));
+    EXPECT_EQ(files.asked.size(), 1u);
+    EXPECT_EQ(filesIn(root.path()), dataRoot);
+    destination.clear();
 
     // Its menu opens at the user's right click.
     const int before = unmanagedWindows();
@@ -231,6 +249,14 @@ TEST_F(Edge3HelperConfined, ThePageWorksAndTheEngineWritesNothingOutsideItsFolde
     // A page over HTTPS loads.
     tool->webWindow()->aiWebView()->load(QUrl(https.baseUrl() + "/"));
     EXPECT_TRUE(QTest::qWaitFor([&] { return evaluate("!!document.getElementById('tls')").toBool(); }, 30000));
+
+    // The page's login is there at the next open.
+    closeWindow();
+    showPage();
+    evaluate("indexedDB.open('s').onsuccess = function (e) { e.target.result.transaction('o')"
+             ".objectStore('o').get('login').onsuccess = function (g) { window.token = g.target.result; }; }; 1");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return evaluate("window.token || ''").toString() == "token"; }, 10000));
+    EXPECT_EQ(evaluate("document.cookie + '|' + localStorage.getItem('login')").toString().toStdString(), "login=1|me");
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QLibraryInfo>
+#include <QLineEdit>
 #include <QRegularExpression>
 #include <QTimer>
 #include <QTranslator>
@@ -44,14 +45,23 @@ TEST_F(Edge2WebEngine, APagesSaveAndFolderChoosersOpenNothingAndTheUsersFileStay
     QFile file(mine);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write("the user's own") == 14);
     file.close();
-    // The user, scripted: every chooser that shows is answered with that file.
+    // The user, scripted: every chooser that shows is answered with that file, typed into
+    // its name field. (The dialog's selectFile() leaves that field as it is once it has
+    // the keyboard, which a loaded machine gives it before this timer's first turn: the
+    // dialog then waited for a name for good.)
     int choosers = 0;
     QTimer user;
     QObject::connect(&user, &QTimer::timeout, [&] {
         if (auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
             dialog && dialog->isVisible()) {
             ++choosers;
-            dialog->selectFile(mine);
+            auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+            if (!name) {
+                ADD_FAILURE() << "the chooser has no name field";
+                dialog->reject();
+                return;
+            }
+            name->setText(mine);
             QMetaObject::invokeMethod(dialog, "accept");
         }
     });

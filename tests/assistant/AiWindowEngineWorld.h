@@ -91,6 +91,11 @@ protected:
             platform::linuxbackend::RemoteAiWebHost::Launch launch;
             launch.pingIntervalMs = 1000;
             launch.answerTimeoutMs = 5000;
+            // The helper may write in its temporary folder whatever else its rules say: one
+            // of its own keeps the data root, and the folder downloads wait in, outside it,
+            // as the application's lie outside the temporary folder (wherever the test's
+            // own temporary folder and build tree are).
+            launch.environment.insert(QStringLiteral("TMPDIR"), helperTemp.path());
             if (hostMaker)
                 return hostMaker(o, launch);
             return std::make_unique<platform::linuxbackend::RemoteAiWebHost>(o, launch);
@@ -208,12 +213,50 @@ protected:
     RecordingAlertPresenter alerts;
     FakeWorkspace workspace;
     QTemporaryDir saved;
+    QTemporaryDir helperTemp; // outlives the helpers, which end before the world does
     std::unique_ptr<QXAIWindowTool> tool;
+};
+
+// The world's helper, told to write its downloads to `to` where it is set (the companion
+// is asked all the same, and removes the file it made at the close).
+class RedirectedHost final : public platform::IAiWebHost {
+public:
+    RedirectedHost(std::unique_ptr<platform::linuxbackend::RemoteAiWebHost> host, const QString &to)
+        : m_host(std::move(host)), m_to(to)
+    {
+    }
+    platform::linuxbackend::RemoteAiWebHost &host() { return *m_host; }
+    QWidget *view() override { return m_host->view(); }
+    void setCallbacks(Callbacks c) override
+    {
+        c.downloadDestination = [this, given = c.downloadDestination](const Download &d) {
+            const QString answer = given(d);
+            return m_to.isEmpty() ? answer : m_to;
+        };
+        m_host->setCallbacks(std::move(c));
+    }
+    void load(const QUrl &url) override { m_host->load(url); }
+    QUrl url() const override { return m_host->url(); }
+    void runJavaScript(const QString &script) override { m_host->runJavaScript(script); }
+    void evaluate(const QString &script, std::function<void(const QVariant &)> result) override
+    {
+        m_host->evaluate(script, std::move(result));
+    }
+    void downloadInsteadOfShowing(const QUrl &url) override { m_host->downloadInsteadOfShowing(url); }
+    bool isOffTheRecord() const override { return m_host->isOffTheRecord(); }
+    void clearAllWebsiteData() override { m_host->clearAllWebsiteData(); }
+
+private:
+    std::unique_ptr<platform::linuxbackend::RemoteAiWebHost> m_host;
+    const QString &m_to;
 };
 
 inline qint64 helperPid(QXAIWindowTool &tool)
 {
-    return static_cast<platform::linuxbackend::RemoteAiWebHost *>(tool.webWindow()->aiWebView())->helperPid();
+    platform::IAiWebHost *host = tool.webWindow()->aiWebView();
+    if (auto *redirected = dynamic_cast<RedirectedHost *>(host))
+        return redirected->host().helperPid();
+    return static_cast<platform::linuxbackend::RemoteAiWebHost *>(host)->helperPid();
 }
 
 inline bool helpersGone()

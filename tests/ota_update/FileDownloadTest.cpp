@@ -239,3 +239,40 @@ TEST_F(Edge2FileDownload, ASteadySlowBodyIsNotCutOnlyAMinuteWithoutAByteIs)
     }
     EXPECT_EQ(readFile(dir.filePath("fw.bin")), "xxxxxxxxxx");
 }
+
+// A server that answers its headers late and its body later: the headers are news from
+// it, so the minute without any starts again when they come.
+using Edge4FileDownload = EdgeFileDownload;
+
+TEST_F(Edge4FileDownload, HeadersAloneStartTheMinuteAgain)
+{
+    QTcpServer late;
+    ASSERT_TRUE(late.listen(QHostAddress::LocalHost));
+    QPointer<QTcpSocket> peer;
+    QObject::connect(&late, &QTcpServer::newConnection, [&] { peer = late.nextPendingConnection(); });
+    QNetworkAccessManager network;
+    auto outcome = std::make_shared<Outcome>();
+    QXFileDownload::start(
+        QUrl(QStringLiteral("http://127.0.0.1:%1/fw.bin").arg(late.serverPort())), dir.path(), {},
+        [outcome](const QXDownloadResult &r) {
+            ++outcome->calls;
+            outcome->result = r;
+        },
+        &network);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return peer && peer->bytesAvailable() > 0; }, 5000));
+    auto *reply = network.findChild<QNetworkReply *>();
+    ASSERT_NE(reply, nullptr);
+    bool headers = false; // heard after the download has heard them
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, [&] { headers = true; });
+    scheduler.advance(40000);
+    runUntilIdle();
+    peer->write("HTTP/1.1 200 OK\r\nContent-Length: 2\r\nConnection: close\r\n\r\n");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return headers; }, 5000));
+    scheduler.advance(40000); // 80 s from the start, 40 from the headers
+    runUntilIdle();
+    ASSERT_EQ(outcome->calls, 0);
+    peer->write("xx");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return outcome->calls > 0; }, 5000));
+    EXPECT_TRUE(outcome->result.ok) << outcome->result.error.toStdString();
+    EXPECT_EQ(readFile(dir.filePath("fw.bin")), "xx");
+}

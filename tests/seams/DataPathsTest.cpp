@@ -86,8 +86,10 @@ TEST(DataPathsTest, RemovalNeverFollowsALink)
     const QString tree = dir.filePath("ai/Storage");
     ASSERT_TRUE(write(tree + "/IndexedDB/a/b/blob"));
     ASSERT_TRUE(QFile::link(dir.filePath("Documents"), tree + "/IndexedDB/a/docs"));
-    ASSERT_TRUE(QFile::link(mine, tree + "/thesis"));
-    EXPECT_EQ(FolderRemoval::emptyFolder(tree + "/thesis"), -1);
+    // A link to a folder: a link to a file would be refused as no folder anyway.
+    ASSERT_TRUE(QFile::link(dir.filePath("Documents/mycache"), tree + "/mycache"));
+    EXPECT_EQ(FolderRemoval::emptyFolder(tree + "/mycache"), -1);
+    EXPECT_TRUE(QFileInfo::exists(mine));
     EXPECT_EQ(FolderRemoval::emptyFolder(tree), 2);
     EXPECT_TRUE(QDir(tree).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot));
     ASSERT_TRUE(write(tree + "/x/y"));
