@@ -3,6 +3,7 @@
 #include "AiWindowEngineWorld.h"
 #include "PrivateOpenbox.h"
 
+#include <QScopeGuard>
 #include <QWidget>
 
 #include <X11/XKBlib.h>
@@ -78,6 +79,11 @@ TEST_F(Edge4WebEnginePress, AKeyHeldInThePageActsOnceAsItGoesDown)
     click("pad");
     ASSERT_TRUE(actedOnlyOnce(1));
     XTestDriver x;
+    // No key stays down on the display for the tests after, whatever this one ends on.
+    const auto letGo = qScopeGuard([&] {
+        for (const unsigned long key : {XK_BackSpace, XK_Right, XK_a, XK_b})
+            x.key(key, false);
+    });
     int acts = 1;
     // Held 3 s each time: some 70 repeats.
     for (int round = 1; round <= 10; ++round) {
