@@ -62,9 +62,8 @@ protected:
         file.close();
         QGuiApplication::clipboard()->setText(target);
         // Qt's question waits in an event loop of its own: the user's yes comes from a
-        // timer, a click on its button where the X server has it, again until it takes.
-        // (The name's completion list may still show as the question opens: the toolkit
-        // then keeps its grab, which takes the keys typed and the first click.)
+        // timer, a click on its button, again until it takes (the name's completion list
+        // may still show as the question opens, and its grab takes the first click).
         bool questioned = false;
         int ticks = 0;
         QTimer answerer;
@@ -74,21 +73,9 @@ protected:
             if (!yes || !yes->isVisible() || x.inputFocus() != question->winId() || ++ticks % 10 != 1)
                 return;
             questioned = true;
-            const QPoint at = yes->mapTo(question, yes->rect().center()) * question->devicePixelRatio();
-            xcb_connection_t *c = xcb_connect(nullptr, nullptr);
-            const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
-            std::unique_ptr<xcb_translate_coordinates_reply_t, decltype(&free)> onScreen(
-                xcb_translate_coordinates_reply(c,
-                                                xcb_translate_coordinates(c, xcb_window_t(question->winId()), root,
-                                                                          int16_t(at.x()), int16_t(at.y())),
-                                                nullptr),
-                &free);
-            xcb_disconnect(c);
-            if (onScreen) {
-                x.moveTo(QPoint(onScreen->dst_x, onScreen->dst_y));
-                x.button(1, true);
-                x.button(1, false);
-            }
+            x.moveTo(yes->mapToGlobal(yes->rect().center()) * yes->devicePixelRatio());
+            x.button(1, true);
+            x.button(1, false);
         });
         answerer.start(20);
         const size_t shown = tips.tips.size(); // each refusal's tip comes after them

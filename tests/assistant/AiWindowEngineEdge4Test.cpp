@@ -18,20 +18,14 @@ class KeyRepeat {
 public:
     KeyRepeat() : m_display(XOpenDisplay(nullptr))
     {
-        XKeyboardState state{};
-        XGetKeyboardControl(m_display, &state);
-        m_wasOn = state.global_auto_repeat == AutoRepeatModeOn;
-        m_read = XkbGetAutoRepeatRate(m_display, XkbUseCoreKbd, &m_delay, &m_interval);
-        XAutoRepeatOn(m_display);
-        m_set = m_read && XkbSetAutoRepeatRate(m_display, XkbUseCoreKbd, 200, 40);
+        m_set = XkbGetAutoRepeatRate(m_display, XkbUseCoreKbd, &m_delay, &m_interval)
+                && XkbSetAutoRepeatRate(m_display, XkbUseCoreKbd, 200, 40);
         XSync(m_display, False);
     }
     ~KeyRepeat()
     {
-        if (m_read)
+        if (m_set)
             XkbSetAutoRepeatRate(m_display, XkbUseCoreKbd, m_delay, m_interval);
-        if (!m_wasOn)
-            XAutoRepeatOff(m_display);
         XCloseDisplay(m_display);
     }
     KeyRepeat(const KeyRepeat &) = delete;
@@ -40,8 +34,6 @@ public:
 
 private:
     Display *m_display;
-    bool m_wasOn = true;
-    bool m_read = false;
     bool m_set = false;
     unsigned m_delay = 0;
     unsigned m_interval = 0;
