@@ -414,7 +414,7 @@ TEST_F(EdgeAiSave, DownloadsThatKeepFailingRaiseOneAlertAtATime)
     EXPECT_FALSE(flow->destination({99, QUrl("https://x.example/g"), "image/png", "g.png", false}).isEmpty());
 }
 
-// Names that would hide the file in its folder, or name none.
+// Names that would hide the file in its folder, show it as another, or name none.
 TEST(Edge2DownloadRules, NamesNeverBeginWithADotAndDotsAloneTakeTheFallback)
 {
     const QUrl notes("https://x.example/files/notes.md");
@@ -432,6 +432,11 @@ TEST(Edge2DownloadRules, NamesNeverBeginWithADotAndDotsAloneTakeTheFallback)
         {"..", "", QUrl("https://x.example/"), "download"},
         {"", "", QUrl("https://x.example/.ssh/.config"), "_config"},
         {"", "", QUrl("https://x.example/..."), "download"},
+        // Marks that would show the name backwards, or part of it, in the dialog.
+        {QString::fromUtf8("\u202Egnp.exe"), "", notes, "_gnp.exe"},
+        {QString::fromUtf8("a\u202A\u202B\u202C\u202D.txt"), "", notes, "a____.txt"},
+        {QString::fromUtf8("\u2066\u2067\u2068\u2069x\u200E\u200F\u061C"), "", notes, "____x___"},
+        {"", "", QUrl("https://x.example/%E2%80%AEfdp.exe"), "_fdp.exe"},
     };
     for (const auto &r : rows)
         EXPECT_EQ(downloadFileName(r.suggested, r.mime, r.url, "17"), r.name) << r.suggested.toStdString();

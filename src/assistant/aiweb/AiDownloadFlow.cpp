@@ -212,12 +212,17 @@ void AiDownloadFlow::saved(const std::optional<QString> &chosen)
     const QString target = *chosen;
     // Over the database, the preferences, a log or the autostart entry, a page's file
     // would break the application or run at the next login: the user is told and asked
-    // again, once the page's window has the keyboard back. The file waiting for this
-    // dialog is among them too.
+    // again at once. The file waiting for this dialog is among them too. The user is
+    // saving, but as the dialog (and its question whether to replace the file) closed,
+    // the window manager may have given the focus to any other window, where the user
+    // would not look for it: the page's window is brought forward, and the dialog opens
+    // once it is the active one (at once when it still is).
     if (aiweb::isInsideAny(target, ownFolders())) {
         writeLog(QStringLiteral("download not saved among the application's own files: %1").arg(target));
         tip(localizedText(QStringLiteral("不能保存到应用自己的文件夹，请选择其他位置")), QStringLiteral("error_icon"));
         m_waiting.push_front(done);
+        if (m_deps.bringForward && m_deps.mayAsk && !m_deps.mayAsk())
+            m_deps.bringForward();
         return;
     }
     if (m_deps.store)

@@ -29,13 +29,13 @@ class QWidget;
 // while the page's window is the active one, so one the user did not ask for takes no
 // keys typed into another program: it waits until the user comes back. The dialog
 // starts in the folder the user last saved to, else the user's Downloads folder, never
-// among the application's own files, and a file chosen there is refused (the dialog
-// asks again). The chosen file is replaced only by a complete copy, made with the mode
-// any file the user saves gets. A file the flow made and the user did not save goes:
-// on a cancelled dialog, and with the flow (the window closing) whether it ran, waited
-// or failed to copy; what a killed run left goes at the next start
-// (AiWaitingFolder::empty). The dialog belongs to the window the page is in and closes
-// with it, unanswered. Main thread.
+// among the application's own files, and a file chosen there is refused: the dialog
+// asks again, on the page's window brought forward, as the user is saving. The chosen
+// file is replaced only by a complete copy, made with the mode any file the user saves
+// gets. A file the flow made and the user did not save goes: on a cancelled dialog, and
+// with the flow (the window closing) whether it ran, waited or failed to copy; what a
+// killed run left goes at the next start (AiWaitingFolder::empty). The dialog belongs to
+// the window the page is in and closes with it, unanswered. Main thread.
 class AiDownloadFlow {
 public:
     struct Deps {
@@ -54,6 +54,9 @@ public:
         // active one (nullptr: always). Until it may, finished downloads wait, and
         // windowActivated() opens the first.
         std::function<bool()> mayAsk{};
+        // Brings the page's window forward and asks to make it the active one, for the
+        // dialog asked again after a refused target (nullptr: nothing).
+        std::function<void()> bringForward{};
     };
 
     // Files made for downloads (running, waiting for their save dialog, or whose copy

@@ -33,6 +33,42 @@ QString resolved(const QString &path)
     return rest.isEmpty() ? base : QDir::cleanPath(base + QLatin1Char('/') + rest);
 }
 
+QString plainDownloadName(const QString &suggestedName, const QString &mimeType, const QUrl &url,
+                          const QString &timeStamp)
+{
+    if (!suggestedName.isEmpty() && suggestedName != QLatin1String("Unknown")) {
+        if (const QString plain = qxPlainFileName(suggestedName); !plain.isEmpty())
+            return plain;
+    }
+    static const std::pair<const char *, const char *> kByType[] = {
+        {"application/vnd.ms-word", ".docx"},
+        {"application/vnd.ms-excel", ".xlsx"},
+        {"application/vnd.openxmlformats-officedocument.presentationml.presentation", ".pptx"},
+        {"image/png", ".png"},
+        {"attachment/file", ".xlsx"},
+    };
+    const QString type = mimeType.section(QLatin1Char(';'), 0, 0).trimmed().toLower();
+    for (const auto &[t, suffix] : kByType)
+        if (type == QLatin1String(t))
+            return timeStamp + QLatin1String(suffix);
+    // The path's last segment, without query or fragment.
+    const QString fromUrl = qxSuggestedFileName({}, url);
+    return fromUrl.isEmpty() ? QStringLiteral("download") : fromUrl;
+}
+
+// The marks that turn the text after them around: "\u202Egnp.exe" shows as "exe.png"
+// in the save dialog and the file manager, where the user would take a program for a
+// picture. Each becomes "_".
+QString withoutDirectionMarks(QString name)
+{
+    for (QChar &c : name) {
+        const char16_t u = c.unicode();
+        if ((u >= 0x202A && u <= 0x202E) || (u >= 0x2066 && u <= 0x2069) || u == 0x200E || u == 0x200F || u == 0x061C)
+            c = QLatin1Char('_');
+    }
+    return name;
+}
+
 } // namespace
 
 ResolvedFolders::ResolvedFolders(const QStringList &folders)
@@ -88,24 +124,7 @@ bool isDownloadMimeType(const QString &mimeType)
 QString downloadFileName(const QString &suggestedName, const QString &mimeType, const QUrl &url,
                          const QString &timeStamp)
 {
-    if (!suggestedName.isEmpty() && suggestedName != QLatin1String("Unknown")) {
-        if (const QString plain = qxPlainFileName(suggestedName); !plain.isEmpty())
-            return plain;
-    }
-    static const std::pair<const char *, const char *> kByType[] = {
-        {"application/vnd.ms-word", ".docx"},
-        {"application/vnd.ms-excel", ".xlsx"},
-        {"application/vnd.openxmlformats-officedocument.presentationml.presentation", ".pptx"},
-        {"image/png", ".png"},
-        {"attachment/file", ".xlsx"},
-    };
-    const QString type = mimeType.section(QLatin1Char(';'), 0, 0).trimmed().toLower();
-    for (const auto &[t, suffix] : kByType)
-        if (type == QLatin1String(t))
-            return timeStamp + QLatin1String(suffix);
-    // The path's last segment, without query or fragment.
-    const QString fromUrl = qxSuggestedFileName({}, url);
-    return fromUrl.isEmpty() ? QStringLiteral("download") : fromUrl;
+    return withoutDirectionMarks(plainDownloadName(suggestedName, mimeType, url, timeStamp));
 }
 
 std::optional<QString> progressTip(qint64 received, qint64 total)

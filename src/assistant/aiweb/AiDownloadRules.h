@@ -18,7 +18,8 @@ bool isDownloadMimeType(const QString &mimeType);
 // The name a finished download is offered under: the suggested name unless it is
 // empty or "Unknown"; else by type, with the time stamp (Office files, PNG); else the
 // address's last path segment. Always one plain file name ("download" when nothing
-// gives one).
+// gives one), its direction marks (U+202A-U+202E, U+2066-U+2069, U+200E, U+200F,
+// U+061C) each made "_".
 QString downloadFileName(const QString &suggestedName, const QString &mimeType, const QUrl &url,
                          const QString &timeStamp);
 

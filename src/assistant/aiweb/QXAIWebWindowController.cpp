@@ -142,6 +142,10 @@ QXAIWebWindowController::QXAIWebWindowController(Deps deps) : m_deps(std::move(d
     downloads.logBudget = m_logBudget;
     // The window is the active one while the user is in it, the page's view included.
     downloads.mayAsk = [window = m_window.get()] { return window->isActiveWindow(); };
+    downloads.bringForward = [window = m_window.get()] {
+        window->raise();
+        window->activateWindow();
+    };
     m_downloads = std::make_unique<AiDownloadFlow>(std::move(downloads));
     m_window->installEventFilter(new ActivationWatch(m_window.get(), [this] {
         if (m_downloads)

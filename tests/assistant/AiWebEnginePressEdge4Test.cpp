@@ -1,0 +1,126 @@
+// A key the user holds in the page, on a desktop whose keys repeat as a user's do: the
+// page looping copies and returns gets one act from it, however long it is held.
+#include "AiWindowEngineWorld.h"
+#include "PrivateOpenbox.h"
+
+#include <QScopeGuard>
+#include <QWidget>
+
+#include <X11/XKBlib.h>
+#include <X11/Xlib.h>
+#include <X11/keysym.h>
+
+namespace {
+
+// The display's keys repeat 0.2 s after going down, 25 times a second (the test
+// displays start with a delay of 30 s); as they were again after.
+class KeyRepeat {
+public:
+    KeyRepeat() : m_display(XOpenDisplay(nullptr))
+    {
+        m_set = XkbGetAutoRepeatRate(m_display, XkbUseCoreKbd, &m_delay, &m_interval)
+                && XkbSetAutoRepeatRate(m_display, XkbUseCoreKbd, 200, 40);
+        XSync(m_display, False);
+    }
+    ~KeyRepeat()
+    {
+        if (m_set)
+            XkbSetAutoRepeatRate(m_display, XkbUseCoreKbd, m_delay, m_interval);
+        XCloseDisplay(m_display);
+    }
+    KeyRepeat(const KeyRepeat &) = delete;
+    KeyRepeat &operator=(const KeyRepeat &) = delete;
+    bool set() const { return m_set; }
+
+private:
+    Display *m_display;
+    bool m_set = false;
+    unsigned m_delay = 0;
+    unsigned m_interval = 0;
+};
+
+using Edge4WebEnginePress = Ast4WebEngine;
+
+TEST_F(Edge4WebEnginePress, AKeyHeldInThePageActsOnceAsItGoesDown)
+{
+    PrivateOpenbox openbox;
+    ASSERT_TRUE(openbox.ready());
+    KeyRepeat repeat;
+    ASSERT_TRUE(repeat.set());
+    showPage();
+    // As the looping page of the act tests, which also counts the keys it is given.
+    evaluate("window.handled = 0; window.onMicrophonePermissionChanged = function () { window.handled++; };"
+             "window.keys = 0; document.addEventListener('keydown', function () { window.keys++; }, true);"
+             "var pad = document.createElement('div'); pad.id = 'pad'; pad.style.height = '80px';"
+             "document.body.appendChild(pad); setInterval(function () { var h = window.webkit.messageHandlers.iOS;"
+             " h.postMessage({action: 'goBack'}); h.postMessage({action: 'copyToClipboard'});"
+             " h.postMessage({action: 'checkMicrophonePermission'}); }, 20); 1");
+    const auto actedOnlyOnce = [&](int acts) {
+        if (!QTest::qWaitFor([&] { return shell.opened == acts && clipboard.clears == acts; }, 10000 * kSlower))
+            return false;
+        // Past rounds enough for any further act to show.
+        const int rounds = evaluate("window.handled").toInt() + 100;
+        return QTest::qWaitFor([&] { return evaluate("window.handled").toInt() >= rounds; }, 60000 * kSlower)
+               && shell.opened == acts && clipboard.clears == acts;
+    };
+    // The server's repeats of a held key reach the page.
+    const auto keysPast = [&](int more) {
+        const int keys = evaluate("window.keys").toInt() + more;
+        return QTest::qWaitFor([&] { return evaluate("window.keys").toInt() >= keys; }, 30000 * kSlower);
+    };
+    click("pad");
+    ASSERT_TRUE(actedOnlyOnce(1));
+    XTestDriver x;
+    // No key stays down on the display for the tests after, whatever this one ends on.
+    const auto letGo = qScopeGuard([&] {
+        for (const unsigned long key : {XK_BackSpace, XK_Right, XK_a, XK_b})
+            x.key(key, false);
+    });
+    int acts = 1;
+    // Held 3 s each time: some 70 repeats.
+    for (int round = 1; round <= 10; ++round) {
+        SCOPED_TRACE(round);
+        x.key(round % 2 ? XK_BackSpace : XK_Right, true);
+        ASSERT_TRUE(keysPast(70));
+        x.key(round % 2 ? XK_BackSpace : XK_Right, false);
+        ASSERT_TRUE(actedOnlyOnce(++acts)) << shell.opened << " acts";
+    }
+    // Two held together: each acts as it goes down.
+    x.key(XK_a, true);
+    ASSERT_TRUE(keysPast(20));
+    x.key(XK_b, true);
+    ASSERT_TRUE(keysPast(20));
+    x.key(XK_b, false);
+    x.key(XK_a, false);
+    acts += 2;
+    ASSERT_TRUE(actedOnlyOnce(acts)) << shell.opened << " acts";
+
+    // Let go in another window, which takes the keyboard while the key is held; back in
+    // the page (a click, an act), the key goes down anew and acts.
+    x.key(XK_a, true);
+    ASSERT_TRUE(keysPast(5));
+    ASSERT_TRUE(actedOnlyOnce(++acts)) << shell.opened << " acts";
+    QWidget elsewhere;
+    elsewhere.resize(200, 200);
+    elsewhere.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&elsewhere));
+    x.moveTo(elsewhere.mapToGlobal(QPoint(100, 100)));
+    x.button(1, true);
+    x.button(1, false);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&elsewhere));
+    x.key(XK_a, false);
+    click("pad");
+    ASSERT_TRUE(actedOnlyOnce(++acts)) << shell.opened << " acts";
+    // Once a Shift, no act, reaches the page, so does the key.
+    const int keys = evaluate("window.keys").toInt();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            x.typeKey(XK_Shift_L);
+            return evaluate("window.keys").toInt() > keys;
+        },
+        10000 * kSlower));
+    x.typeKey(XK_a);
+    ASSERT_TRUE(actedOnlyOnce(++acts)) << shell.opened << " acts";
+}
+
+} // namespace
