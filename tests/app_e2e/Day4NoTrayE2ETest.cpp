@@ -98,12 +98,14 @@ TEST_F(Day4NoTrayE2E, TheGuideOrTheMainWindowShowsAfterEachPullAndPlug)
     ASSERT_NO_FATAL_FAILURE(pull());
     EXPECT_TRUE(only(kGuide)) << "pulled again; " << diag();
 
-    // The user closes the guide; a receiver plugged in whose mouse never answers brings
-    // no device, and the guide back.
+    // The user closes the guide (the message its frame's close button has the window
+    // manager send; asked of openbox, a request made as the guide was being mapped was at
+    // times never passed on); a receiver plugged in whose mouse never answers brings no
+    // device, and the guide back.
     xcb_connection_t *c = xcb_connect(nullptr, nullptr);
-    x11desktop::sendMessage(c, x11desktop::rootOf(c),
-                            XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                            shown(kGuide).value(0).window, "_NET_CLOSE_WINDOW", {XCB_CURRENT_TIME, 2});
+    const xcb_window_t guide = shown(kGuide).value(0).window;
+    x11desktop::sendMessage(c, guide, 0, guide, "WM_PROTOCOLS",
+                            {x11desktop::atom(c, "WM_DELETE_WINDOW"), XCB_CURRENT_TIME});
     xcb_flush(c);
     xcb_disconnect(c);
     ASSERT_TRUE(QTest::qWaitFor([] { return shown(kGuide).isEmpty(); }, 10000)) << diag();

@@ -70,16 +70,24 @@ TEST_F(Edge4HelperOutput, APagesConsoleAndTheEnginesErrorsReachTheDayLogWithinIt
     const auto https = untrusted();
     showPage();
     // 64 KiB a line on the console, and eight loops of requests to a server whose
-    // certificate the engine refuses, for 10 s.
+    // certificate the engine refuses, for 10 s and then, once the engine's lines have all
+    // but spent the day log's budget (a slower build makes fewer of them in 10 s), for
+    // 200 requests more.
     const QByteArray loop = "window.until = Date.now() + 10000; var s = 'x'.repeat(65536); window.left = 8;"
+                            "function more() { return Date.now() < window.until || !(window.after <= 0); }"
                             "(function f() { for (var i = 0; i < 16; ++i) console.error(s);"
-                            " if (Date.now() < window.until) setTimeout(f, 0); })();"
+                            " if (more()) setTimeout(f, 0); })();"
                             "function g() { fetch('"
                             + https->baseUrl().toUtf8()
-                            + "/').catch(function () {}).finally(function () {"
-                              " if (Date.now() < window.until) g(); else window.done = --window.left == 0; }); }"
+                            + "/').catch(function () {}).finally(function () { --window.after;"
+                              " if (more()) g(); else window.done = --window.left == 0; }); }"
                               "for (var k = 0; k < 8; ++k) g(); 1";
     evaluate(loop.constData());
+    // Each entry of the day's log takes 20 bytes besides its text; what is left could not
+    // take a line cut at 512.
+    const auto spent = [&] { return helperLines().join(QString()).toUtf8().size() + 20 * helperLines().size(); };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return spent() > 32 * 1024 - 600; }, 60000 * kSlower)) << spent();
+    evaluate("window.after = 200; 1");
     ASSERT_TRUE(QTest::qWaitFor([&] { return evaluate("!!window.done").toBool(); }, 30000 * kSlower));
     closeWindow();
     ASSERT_TRUE(helpersGone());
