@@ -257,8 +257,8 @@ TEST_F(EdgeAiWindow, ALinksDownloadWaitsInAFolderOfTheUsersByDefault)
         };
         QXAIWebWindowController window(deps);
         for (const bool fromLink : {true, false}) {
-            const QString path =
-                host->callbacks.downloadDestination({quint32(1 + fromLink), QUrl("https://x.example/f"), "", "p.png", fromLink});
+            const QString path = host->callbacks.downloadDestination(
+                {quint32(1 + fromLink), QUrl("https://x.example/f"), "", "p.png", fromLink});
             EXPECT_EQ(QFileInfo(path).path().toStdString(), (DataPaths::cacheRoot() + "/AiDownloads").toStdString());
         }
     }
