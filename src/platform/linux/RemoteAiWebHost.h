@@ -15,6 +15,7 @@
 #include <memory>
 #include <optional>
 
+class QAbstractNativeEventFilter;
 class QFileDialog;
 class QLocalServer;
 class QLocalSocket;
@@ -72,6 +73,8 @@ private:
     bool embed(quint64 windowId);
     void fitEmbedded();
     void releaseEmbedded();
+    // Gives the page's window the X server's keyboard focus where it should have it.
+    void focusPage();
     static xcb_connection_t *x11();
     bool eventFilter(QObject *watched, QEvent *event) override;
     void answerFiles(quint32 request, bool multiple);
@@ -86,6 +89,7 @@ private:
     std::unique_ptr<QWidget> m_view;
     QPointer<QWidget> m_container;
     quint32 m_embedded = 0; // the helper's window, while it is a child of m_container
+    std::unique_ptr<QAbstractNativeEventFilter> m_focusWatch;
     std::unique_ptr<QTemporaryDir> m_dir;
     QLocalServer *m_server = nullptr;
     QLocalSocket *m_socket = nullptr;
