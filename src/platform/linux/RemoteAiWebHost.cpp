@@ -271,6 +271,23 @@ int RemoteAiWebHost::liveHelpers()
     return g_liveHelpers;
 }
 
+void RemoteAiWebHost::whenProfileFree(const QString &storagePath, QObject *context, std::function<void()> then)
+{
+    QProcess *previous = outgoingOn(storagePath);
+    if (!previous) {
+        then();
+        return;
+    }
+    // Asked again at its end: another may still be ending on the profile.
+    auto asked = std::make_shared<bool>(false);
+    const auto again = [storagePath, context, then, asked] {
+        if (!std::exchange(*asked, true))
+            whenProfileFree(storagePath, context, then);
+    };
+    connect(previous, &QProcess::finished, context, again);
+    connect(previous, &QObject::destroyed, context, again);
+}
+
 void RemoteAiWebHost::endHelpers(int graceMs)
 {
     QElapsedTimer waited;

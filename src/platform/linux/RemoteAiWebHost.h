@@ -58,6 +58,9 @@ public:
     qint64 helperPid() const;
     // Helpers started by any host that have not yet ended.
     static int liveHelpers();
+    // Calls `then` once no helper whose host has gone holds the profile at `storagePath`
+    // any more (at once when none does), unless `context` has gone by then.
+    static void whenProfileFree(const QString &storagePath, QObject *context, std::function<void()> then);
     // For the end of the program: gives helpers whose hosts have gone up to `graceMs`
     // to write their profiles out and end, ends those that did not, and frees them.
     static void endHelpers(int graceMs = 3000);
