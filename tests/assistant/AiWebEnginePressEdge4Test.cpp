@@ -147,12 +147,17 @@ TEST_F(Edge4WebEngineFocus, AfterAClickInThePageItsFieldTakesTheKeysWhereverTheP
         if (!QTest::qWaitFor(
                 [&] { return x.inputFocus() > 1 && x.inputFocus() != window->winId() && x.inputFocus() != other; },
                 10000 * kSlower))
-            return false;
+            return testing::AssertionFailure() << "the X focus stayed on " << x.inputFocus() << " (the AI window "
+                                               << window->winId() << ", the other program " << other << ")";
         for (const QChar key : word)
             x.typeKey(XK_a + (key.unicode() - 'a'));
         typed += word;
-        return QTest::qWaitFor([&] { return evaluate("document.getElementById('t').value").toString() == typed; },
-                               10000 * kSlower);
+        if (QTest::qWaitFor([&] { return evaluate("document.getElementById('t').value").toString() == typed; },
+                            10000 * kSlower))
+            return testing::AssertionSuccess();
+        return testing::AssertionFailure()
+               << "the field holds \"" << evaluate("document.getElementById('t').value").toString().toStdString()
+               << "\" with the X focus on " << x.inputFocus();
     };
     const QRect frame = window->frameGeometry();
     const QPoint outside(frame.right() + 20, frame.center().y());
@@ -170,12 +175,15 @@ TEST_F(Edge4WebEngineFocus, AfterAClickInThePageItsFieldTakesTheKeysWhereverTheP
     const auto altTab = [&] {
         x.key(XK_Alt_L, true);
         x.key(XK_Tab, true);
-        // Held until the window manager has taken the press, as a hand holds it.
+        // Held until the window manager has taken the press, as a hand holds it, and let
+        // go before anything is typed: until the manager has taken the release it holds
+        // the keyboard, and keys typed meanwhile are its.
         xcb_connection_t *c = xcb_connect(nullptr, nullptr);
         EXPECT_TRUE(x11desktop::settle(c));
-        xcb_disconnect(c);
         x.key(XK_Tab, false);
         x.key(XK_Alt_L, false);
+        EXPECT_TRUE(x11desktop::settle(c));
+        xcb_disconnect(c);
     };
     altTab();
     ASSERT_TRUE(typeReaches(outside, "four")) << "after Alt+Tab back";
