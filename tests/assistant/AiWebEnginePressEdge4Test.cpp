@@ -195,4 +195,32 @@ TEST_F(Edge4WebEngineFocus, AfterAClickInThePageItsFieldTakesTheKeysWhereverTheP
     ASSERT_TRUE(typeReaches(outside, "five")) << "after a click on the title bar";
 }
 
+TEST_F(Edge4WebEngineFocus, ThePageGoneWithTheKeysLeavesThemToTheDesktop)
+{
+    // No window manager here to set the focus again: where the page's going leaves it
+    // is where the keys go.
+    XTestDriver x;
+    const auto exists = [](unsigned long window) {
+        xcb_connection_t *c = xcb_connect(nullptr, nullptr);
+        xcb_get_window_attributes_reply_t *a =
+            xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, xcb_window_t(window)), nullptr);
+        free(a);
+        xcb_disconnect(c);
+        return a != nullptr;
+    };
+    for (const bool killed : {true, false}) {
+        SCOPED_TRACE(killed ? "its helper killed" : "the program ending with the window open");
+        showPage();
+        const unsigned long window = tool->webWindow()->window()->winId();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return x.inputFocus() > 1 && x.inputFocus() != window; }, 10000 * kSlower))
+            << "the page never took the keys";
+        if (killed)
+            ::kill(pid_t(helperPid(*tool)), SIGKILL);
+        else
+            tool.reset();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !exists(window); }, 20000 * kSlower));
+        EXPECT_NE(x.inputFocus(), 0UL) << "the keys go nowhere";
+    }
+}
+
 } // namespace

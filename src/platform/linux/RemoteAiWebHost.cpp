@@ -491,19 +491,44 @@ bool RemoteAiWebHost::embed(quint64 windowId)
 // another program the user has gone to meanwhile.
 void RemoteAiWebHost::focusPage()
 {
-    xcb_connection_t *c = x11();
-    if (!c || !m_embedded || m_lost || !m_container || !m_container->hasFocus())
+    if (!m_embedded || m_lost || !m_container || !m_container->hasFocus()) {
+        // The container holds it only as what the page's window, gone, left it to.
+        keepFocusOffThePage();
         return;
-    using Focus = std::unique_ptr<xcb_get_input_focus_reply_t, decltype(&std::free)>;
-    const Focus focus(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr), &std::free);
-    if (!focus
-        || (focus->focus != xcb_window_t(m_container->winId())
-            && focus->focus != xcb_window_t(m_container->window()->winId())))
+    }
+    xcb_connection_t *c = x11();
+    if (!c)
+        return;
+    const xcb_window_t focus = inputFocus(c);
+    if (focus != xcb_window_t(m_container->winId()) && focus != xcb_window_t(m_container->window()->winId()))
         return;
     // Refused while the page's window cannot be seen yet (the container is shown later,
     // and asks again) or is gone: the error is taken here, not logged by the toolkit.
     std::free(
         xcb_request_check(c, xcb_set_input_focus_checked(c, XCB_INPUT_FOCUS_PARENT, m_embedded, XCB_CURRENT_TIME)));
+}
+
+// A window that loses the focus as it goes hands it to its parent, which then hands it
+// on to no window at all: the page's window going would leave it with the container, and
+// the container going, with none, where the keys of a desktop whose window manager does
+// not set the focus again reach no one. The AI window itself takes it back instead.
+void RemoteAiWebHost::keepFocusOffThePage()
+{
+    xcb_connection_t *c = x11();
+    if (!c || !m_container)
+        return;
+    const xcb_window_t focus = inputFocus(c);
+    if (focus == XCB_NONE || (focus != m_embedded && focus != xcb_window_t(m_container->winId())))
+        return;
+    std::free(xcb_request_check(
+        c, xcb_set_input_focus_checked(c, XCB_INPUT_FOCUS_PARENT, m_container->window()->winId(), XCB_CURRENT_TIME)));
+}
+
+quint32 RemoteAiWebHost::inputFocus(xcb_connection_t *c)
+{
+    using Focus = std::unique_ptr<xcb_get_input_focus_reply_t, decltype(&std::free)>;
+    const Focus focus(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr), &std::free);
+    return focus ? focus->focus : XCB_NONE;
 }
 
 void RemoteAiWebHost::fitEmbedded()
@@ -524,6 +549,7 @@ void RemoteAiWebHost::releaseEmbedded()
     xcb_connection_t *c = x11();
     if (!c || !m_embedded)
         return;
+    keepFocusOffThePage();
     // Out of our window before it goes, or the X server would destroy the helper's with
     // it while the helper still draws into it.
     xcb_unmap_window(c, m_embedded);
@@ -604,6 +630,7 @@ void RemoteAiWebHost::lose(const QString &why)
     m_lost = true;
     // The helper's windows go with its process, which ends here if it has not; the
     // page's chooser has no one left to answer.
+    keepFocusOffThePage();
     m_embedded = 0;
     closeChooser();
     m_pingTimer.stop();

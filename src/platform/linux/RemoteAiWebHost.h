@@ -78,6 +78,10 @@ private:
     void releaseEmbedded();
     // Gives the page's window the X server's keyboard focus where it should have it.
     void focusPage();
+    // Takes the X server's keyboard focus from the page's window or the container to
+    // the AI window itself.
+    void keepFocusOffThePage();
+    static quint32 inputFocus(xcb_connection_t *c);
     static xcb_connection_t *x11();
     bool eventFilter(QObject *watched, QEvent *event) override;
     void answerFiles(quint32 request, bool multiple);
