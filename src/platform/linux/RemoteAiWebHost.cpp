@@ -515,13 +515,16 @@ void RemoteAiWebHost::focusPage()
 void RemoteAiWebHost::keepFocusOffThePage()
 {
     xcb_connection_t *c = x11();
-    if (!c || !m_container)
+    // Only windows the toolkit has on the server: one asked for its id while its widget is
+    // going would be made again.
+    const xcb_window_t container = m_container ? xcb_window_t(m_container->internalWinId()) : XCB_NONE;
+    const xcb_window_t window = m_container ? xcb_window_t(m_container->window()->internalWinId()) : XCB_NONE;
+    if (!c || !container || !window)
         return;
     const xcb_window_t focus = inputFocus(c);
-    if (focus == XCB_NONE || (focus != m_embedded && focus != xcb_window_t(m_container->winId())))
+    if (focus == XCB_NONE || (focus != m_embedded && focus != container))
         return;
-    std::free(xcb_request_check(
-        c, xcb_set_input_focus_checked(c, XCB_INPUT_FOCUS_PARENT, m_container->window()->winId(), XCB_CURRENT_TIME)));
+    std::free(xcb_request_check(c, xcb_set_input_focus_checked(c, XCB_INPUT_FOCUS_PARENT, window, XCB_CURRENT_TIME)));
 }
 
 quint32 RemoteAiWebHost::inputFocus(xcb_connection_t *c)
