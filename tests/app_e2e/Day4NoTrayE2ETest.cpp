@@ -108,7 +108,14 @@ TEST_F(Day4NoTrayE2E, TheGuideOrTheMainWindowShowsAfterEachPullAndPlug)
                             {x11desktop::atom(c, "WM_DELETE_WINDOW"), XCB_CURRENT_TIME});
     xcb_flush(c);
     xcb_disconnect(c);
-    ASSERT_TRUE(QTest::qWaitFor([] { return shown(kGuide).isEmpty(); }, 10000)) << diag();
+    const auto windows = [] {
+        std::string all;
+        for (const x11desktop::TopLevel &w : shown({}))
+            all += QString(" %1 %2x%3").arg(w.window).arg(w.rect.width()).arg(w.rect.height()).toStdString();
+        return all;
+    };
+    ASSERT_TRUE(QTest::qWaitFor([] { return shown(kGuide).isEmpty(); }, 10000))
+        << "the guide " << guide << " closed, still shown:" << windows() << "; " << diag();
     ASSERT_NO_FATAL_FAILURE(plug(false));
     EXPECT_TRUE(only(kGuide)) << "a plug that brings no device; " << diag();
 

@@ -133,6 +133,30 @@ TEST_F(Edge4HelperProfile, AQuickReopenWaitsForTheEngineBeforeItAndTheLoginStays
     }
 }
 
+TEST_F(Edge4HelperProfile, ClearingTheDataWithTheWindowClosedWaitsForTheEngineBeforeItAndLeavesNothing)
+{
+    showPage();
+    evaluate("document.cookie = 'login=1; max-age=3600'; localStorage.setItem('login', 'me'); 1");
+    // The page's renderer busy as the window closes: the helper's end waits for it.
+    tool->webWindow()->aiWebView()->runJavaScript("var t = Date.now() + 4000; while (Date.now() < t);");
+    const QString engine = QStringLiteral("/proc/%1").arg(helperPid(*tool));
+    closeWindow();
+    ASSERT_TRUE(QFileInfo::exists(engine));
+    const QString profile = QXAIWebWindowController::webHostOptions().storagePath;
+    tool->clearAllWebsiteData();
+    bool removedUnderTheEngine = false;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const bool removed = !QFileInfo::exists(profile);
+            removedUnderTheEngine = removedUnderTheEngine || (removed && QFileInfo::exists(engine));
+            return removed;
+        },
+        20000 * kSlower));
+    EXPECT_FALSE(removedUnderTheEngine);
+    showPage();
+    EXPECT_EQ(evaluate("document.cookie + '|' + localStorage.getItem('login')").toString(), QStringLiteral("|null"));
+}
+
 // What /proc says of a process: its `file`'s text.
 QString procText(qint64 pid, const char *file)
 {

@@ -1,7 +1,9 @@
 // A key the user holds in the page, on a desktop whose keys repeat as a user's do: the
-// page looping copies and returns gets one act from it, however long it is held.
+// page looping copies and returns gets one act from it, however long it is held. And the
+// keys the user types after a click into the page reach it wherever the pointer is.
 #include "AiWindowEngineWorld.h"
 #include "PrivateOpenbox.h"
+#include "X11Desk.h"
 
 #include <QScopeGuard>
 #include <QWidget>
@@ -121,6 +123,104 @@ TEST_F(Edge4WebEnginePress, AKeyHeldInThePageActsOnceAsItGoesDown)
         10000 * kSlower));
     x.typeKey(XK_a);
     ASSERT_TRUE(actedOnlyOnce(++acts)) << shell.opened << " acts";
+}
+
+using Edge4WebEngineFocus = Ast4WebEngine;
+
+TEST_F(Edge4WebEngineFocus, AfterAClickInThePageItsFieldTakesTheKeysWhereverThePointerIsAndAfterAltTab)
+{
+    PrivateOpenbox openbox;
+    ASSERT_TRUE(openbox.ready());
+    showPage();
+    QWidget *window = tool->webWindow()->window();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    evaluate("var t = document.createElement('input'); t.id = 't'; document.body.appendChild(t); 1");
+    click("t");
+    // The window manager gives the AI window the focus at the press, before the page has it.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return evaluate("document.activeElement.id").toString() == "t"; }, 10000));
+    XTestDriver x;
+    unsigned long other = 0;
+    QString typed;
+    // Typed once the X server's focus is on neither the AI window's own window nor another program's.
+    const auto typeReaches = [&](QPoint at, const QString &word) {
+        x.moveTo(at);
+        if (!QTest::qWaitFor(
+                [&] { return x.inputFocus() > 1 && x.inputFocus() != window->winId() && x.inputFocus() != other; },
+                10000 * kSlower))
+            return testing::AssertionFailure() << "the X focus stayed on " << x.inputFocus() << " (the AI window "
+                                               << window->winId() << ", the other program " << other << ")";
+        for (const QChar key : word)
+            x.typeKey(XK_a + (key.unicode() - 'a'));
+        typed += word;
+        if (QTest::qWaitFor([&] { return evaluate("document.getElementById('t').value").toString() == typed; },
+                            10000 * kSlower))
+            return testing::AssertionSuccess();
+        return testing::AssertionFailure()
+               << "the field holds \"" << evaluate("document.getElementById('t').value").toString().toStdString()
+               << "\" with the X focus on " << x.inputFocus();
+    };
+    const QRect frame = window->frameGeometry();
+    const QPoint outside(frame.right() + 20, frame.center().y());
+    const QPoint title(frame.center().x(), (frame.top() + window->geometry().top()) / 2);
+    ASSERT_TRUE(window->screen()->geometry().contains(outside));
+    ASSERT_GT(window->geometry().top() - frame.top(), 8) << "no title bar";
+    ASSERT_TRUE(typeReaches(outside, "one")) << "outside the window";
+    ASSERT_TRUE(typeReaches(title, "two")) << "over its title bar";
+    ASSERT_TRUE(typeReaches({frame.center().x(), window->geometry().top()}, "three")) << "over its edge";
+
+    // Away to another program and back: by Alt+Tab, then by a click on the title bar.
+    X11Desk desk;
+    other = desk.showFocused({0, 0, 100, 60});
+    ASSERT_TRUE(other && QTest::qWaitFor([&] { return x.inputFocus() == other; }, 5000));
+    const auto altTab = [&] {
+        x.key(XK_Alt_L, true);
+        x.key(XK_Tab, true);
+        // Held until the window manager has taken the press, as a hand holds it, and let
+        // go before anything is typed: until the manager has taken the release it holds
+        // the keyboard, and keys typed meanwhile are its.
+        xcb_connection_t *c = xcb_connect(nullptr, nullptr);
+        EXPECT_TRUE(x11desktop::settle(c));
+        x.key(XK_Tab, false);
+        x.key(XK_Alt_L, false);
+        EXPECT_TRUE(x11desktop::settle(c));
+        xcb_disconnect(c);
+    };
+    altTab();
+    ASSERT_TRUE(typeReaches(outside, "four")) << "after Alt+Tab back";
+    altTab();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return x.inputFocus() == other; }, 5000));
+    x.moveTo(title);
+    x.button(1, true);
+    x.button(1, false);
+    ASSERT_TRUE(typeReaches(outside, "five")) << "after a click on the title bar";
+}
+
+TEST_F(Edge4WebEngineFocus, ThePageGoneWithTheKeysLeavesThemToTheDesktop)
+{
+    // No window manager here to set the focus again: where the page's going leaves it
+    // is where the keys go.
+    XTestDriver x;
+    const auto exists = [](unsigned long window) {
+        xcb_connection_t *c = xcb_connect(nullptr, nullptr);
+        xcb_get_window_attributes_reply_t *a =
+            xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, xcb_window_t(window)), nullptr);
+        free(a);
+        xcb_disconnect(c);
+        return a != nullptr;
+    };
+    for (const bool killed : {true, false}) {
+        SCOPED_TRACE(killed ? "its helper killed" : "the program ending with the window open");
+        showPage();
+        const unsigned long window = tool->webWindow()->window()->winId();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return x.inputFocus() > 1 && x.inputFocus() != window; }, 10000 * kSlower))
+            << "the page never took the keys";
+        if (killed)
+            ::kill(pid_t(helperPid(*tool)), SIGKILL);
+        else
+            tool.reset();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !exists(window); }, 20000 * kSlower));
+        EXPECT_NE(x.inputFocus(), 0UL) << "the keys go nowhere";
+    }
 }
 
 } // namespace

@@ -100,6 +100,7 @@ protected:
                 return hostMaker(o, launch);
             return std::make_unique<platform::linuxbackend::RemoteAiWebHost>(o, launch);
         };
+        deps.whenProfileFree = &platform::linuxbackend::RemoteAiWebHost::whenProfileFree;
         deps.tips = &tips;
         deps.files = &files;
         deps.alerts = &alerts;

@@ -153,6 +153,7 @@ DeviceAssembly::DeviceAssembly(CoreAssembly &core, const Options &options)
     ai.workspace = platform::services().workspace;
     ai.tips = &m_ports;
     ai.makeHost = &platform::linuxbackend::createRemoteAiWebHost;
+    ai.whenProfileFree = &platform::linuxbackend::RemoteAiWebHost::whenProfileFree;
     ai.hosts = AiPageHosts::configured();
     ai.deviceHost = QUrl(QXOTAUpdateManager::webBase()).host();
     ai.store = &core.store();

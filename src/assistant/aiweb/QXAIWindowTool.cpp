@@ -218,9 +218,16 @@ void QXAIWindowTool::clearAllWebsiteData()
         m_webWindow->aiWebView()->clearAllWebsiteData();
         return;
     }
-    // No engine runs: the profile's folder is all there is. One the user linked elsewhere
-    // goes as a link; the folder it names is the user's.
-    FolderRemoval::removeTree(QXAIWebWindowController::webHostOptions().storagePath);
+    // No window's engine runs: the profile's folder is all there is, once the engine of the
+    // window closed last has ended (it writes the profile out on its way, into a folder
+    // half removed). One the user linked elsewhere goes as a link; the folder it names is
+    // the user's.
+    const QString profile = QXAIWebWindowController::webHostOptions().storagePath;
+    const auto remove = [profile] { FolderRemoval::removeTree(profile); };
+    if (m_deps.whenProfileFree)
+        m_deps.whenProfileFree(profile, this, remove);
+    else
+        remove();
 }
 
 bool QXAIWindowTool::isWebWindowFullScreen() const

@@ -35,6 +35,9 @@ public:
         Scheduler *scheduler = nullptr; // required
         NotificationCenter *notifications = nullptr;
         QXAIWebWindowController::HostFactory makeHost;
+        // Calls `then` once no engine of a closed window holds the page's profile at
+        // `storagePath` (at once when none does), unless `context` has gone; nullptr: at once.
+        std::function<void(const QString &storagePath, QObject *context, std::function<void()> then)> whenProfileFree;
         AiPageHosts hosts;
         IPopupTips *tips = nullptr;
         FilePicker *files = nullptr;

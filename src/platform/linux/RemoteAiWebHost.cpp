@@ -5,6 +5,7 @@
 #include "PZLog.h"
 #include "X11WindowOwner.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QCborArray>
 #include <QCoreApplication>
 #include <QDir>
@@ -20,6 +21,7 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
+#include <cstdlib>
 #include <fcntl.h>
 #include <linux/close_range.h>
 #include <sys/syscall.h>
@@ -57,6 +59,29 @@ QProcess *outgoingOn(const QString &profile)
             return process;
     return nullptr;
 }
+
+// Tells of each X FocusIn event on a window `ours` accepts.
+class FocusInWatch final : public QAbstractNativeEventFilter {
+public:
+    FocusInWatch(std::function<bool(quint32)> ours, std::function<void()> landed)
+        : m_ours(std::move(ours)), m_landed(std::move(landed))
+    {
+        QCoreApplication::instance()->installNativeEventFilter(this);
+    }
+    ~FocusInWatch() override { QCoreApplication::instance()->removeNativeEventFilter(this); }
+    bool nativeEventFilter(const QByteArray &type, void *message, qintptr *) override
+    {
+        const auto *event = static_cast<const xcb_generic_event_t *>(message);
+        if (type == "xcb_generic_event_t" && (event->response_type & ~0x80) == XCB_FOCUS_IN
+            && m_ours(reinterpret_cast<const xcb_focus_in_event_t *>(event)->event))
+            m_landed();
+        return false;
+    }
+
+private:
+    std::function<bool(quint32)> m_ours;
+    std::function<void()> m_landed;
+};
 
 QString helperProgram()
 {
@@ -216,6 +241,7 @@ RemoteAiWebHost::~RemoteAiWebHost()
 {
     m_pingTimer.stop();
     m_startTimer.stop();
+    m_focusWatch.reset();
     // Keeps the page's window off the screen while the helper is on its way out.
     releaseEmbedded();
     // The page's chooser goes with the page, which hears it was cancelled.
@@ -243,6 +269,23 @@ RemoteAiWebHost::~RemoteAiWebHost()
 int RemoteAiWebHost::liveHelpers()
 {
     return g_liveHelpers;
+}
+
+void RemoteAiWebHost::whenProfileFree(const QString &storagePath, QObject *context, std::function<void()> then)
+{
+    QProcess *previous = outgoingOn(storagePath);
+    if (!previous) {
+        then();
+        return;
+    }
+    // Asked again at its end: another may still be ending on the profile.
+    auto asked = std::make_shared<bool>(false);
+    const auto again = [storagePath, context, then, asked] {
+        if (!std::exchange(*asked, true))
+            whenProfileFree(storagePath, context, then);
+    };
+    connect(previous, &QProcess::finished, context, again);
+    connect(previous, &QObject::destroyed, context, again);
 }
 
 void RemoteAiWebHost::endHelpers(int graceMs)
@@ -416,13 +459,79 @@ bool RemoteAiWebHost::embed(quint64 windowId)
         m_container->installEventFilter(this);
         m_view->setFocusProxy(m_container);
         m_view->layout()->addWidget(m_container);
+        // The window manager hands the keyboard to the AI window itself (at every click
+        // into it, the page's included, at Alt+Tab back, at an activation asked for),
+        // while the toolkit takes the view as focused all along and tells it nothing:
+        // whenever the X server's focus lands on the AI window or the container, it goes
+        // on to the page, once the toolkit has taken the change in.
+        m_focusWatch = std::make_unique<FocusInWatch>(
+            [this](quint32 window) {
+                return m_container
+                       && (window == m_container->internalWinId() || window == m_container->window()->internalWinId());
+            },
+            [this] { QMetaObject::invokeMethod(this, &RemoteAiWebHost::focusPage, Qt::QueuedConnection); });
+        // Made once the window had become active, the container would never be given the
+        // focus that the window gives its first widget then.
+        if (!m_view->window()->focusWidget())
+            m_container->setFocus(Qt::OtherFocusReason);
     }
     m_embedded = quint32(windowId);
     xcb_reparent_window(c, m_embedded, xcb_window_t(m_container->winId()), 0, 0);
     fitEmbedded();
     xcb_map_window(c, m_embedded);
     xcb_flush(c);
+    focusPage();
     return true;
+}
+
+// The X server sends the keys to its focus window, or to the window under the pointer
+// only while the pointer is inside that one: with the AI window as the focus, the page
+// had the keys only while the pointer was over it. The page's window takes the focus
+// while the view has the toolkit's, and only from the AI window itself, never from
+// another program the user has gone to meanwhile.
+void RemoteAiWebHost::focusPage()
+{
+    if (!m_embedded || m_lost || !m_container || !m_container->hasFocus()) {
+        // The container holds it only as what the page's window, gone, left it to.
+        keepFocusOffThePage();
+        return;
+    }
+    xcb_connection_t *c = x11();
+    if (!c)
+        return;
+    const xcb_window_t focus = inputFocus(c);
+    if (focus != xcb_window_t(m_container->winId()) && focus != xcb_window_t(m_container->window()->winId()))
+        return;
+    // Refused while the page's window cannot be seen yet (the container is shown later,
+    // and asks again) or is gone: the error is taken here, not logged by the toolkit.
+    std::free(
+        xcb_request_check(c, xcb_set_input_focus_checked(c, XCB_INPUT_FOCUS_PARENT, m_embedded, XCB_CURRENT_TIME)));
+}
+
+// A window that loses the focus as it goes hands it to its parent, which then hands it
+// on to no window at all: the page's window going would leave it with the container, and
+// the container going, with none, where the keys of a desktop whose window manager does
+// not set the focus again reach no one. The AI window itself takes it back instead.
+void RemoteAiWebHost::keepFocusOffThePage()
+{
+    xcb_connection_t *c = x11();
+    // Only windows the toolkit has on the server: one asked for its id while its widget is
+    // going would be made again.
+    const xcb_window_t container = m_container ? xcb_window_t(m_container->internalWinId()) : XCB_NONE;
+    const xcb_window_t window = m_container ? xcb_window_t(m_container->window()->internalWinId()) : XCB_NONE;
+    if (!c || !container || !window)
+        return;
+    const xcb_window_t focus = inputFocus(c);
+    if (focus == XCB_NONE || (focus != m_embedded && focus != container))
+        return;
+    std::free(xcb_request_check(c, xcb_set_input_focus_checked(c, XCB_INPUT_FOCUS_PARENT, window, XCB_CURRENT_TIME)));
+}
+
+quint32 RemoteAiWebHost::inputFocus(xcb_connection_t *c)
+{
+    using Focus = std::unique_ptr<xcb_get_input_focus_reply_t, decltype(&std::free)>;
+    const Focus focus(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr), &std::free);
+    return focus ? focus->focus : XCB_NONE;
 }
 
 void RemoteAiWebHost::fitEmbedded()
@@ -443,6 +552,7 @@ void RemoteAiWebHost::releaseEmbedded()
     xcb_connection_t *c = x11();
     if (!c || !m_embedded)
         return;
+    keepFocusOffThePage();
     // Out of our window before it goes, or the X server would destroy the helper's with
     // it while the helper still draws into it.
     xcb_unmap_window(c, m_embedded);
@@ -458,13 +568,12 @@ bool RemoteAiWebHost::eventFilter(QObject *watched, QEvent *event)
     if (watched == m_container && m_embedded) {
         if (event->type() == QEvent::Resize || event->type() == QEvent::Show)
             fitEmbedded();
-        else if (event->type() == QEvent::FocusIn && !m_lost) {
-            // The page takes the keyboard when the window gives its view the focus.
-            if (xcb_connection_t *c = x11()) {
-                xcb_set_input_focus(c, XCB_INPUT_FOCUS_PARENT, m_embedded, XCB_CURRENT_TIME);
-                xcb_flush(c);
-            }
-        }
+        // The page takes the keyboard when the window gives its view the focus; the
+        // container's own window is mapped after its show event.
+        if (event->type() == QEvent::FocusIn)
+            focusPage();
+        else if (event->type() == QEvent::Show)
+            QMetaObject::invokeMethod(this, &RemoteAiWebHost::focusPage, Qt::QueuedConnection);
     }
     return QObject::eventFilter(watched, event);
 }
@@ -524,6 +633,7 @@ void RemoteAiWebHost::lose(const QString &why)
     m_lost = true;
     // The helper's windows go with its process, which ends here if it has not; the
     // page's chooser has no one left to answer.
+    keepFocusOffThePage();
     m_embedded = 0;
     closeChooser();
     m_pingTimer.stop();

@@ -15,6 +15,7 @@
 #include <memory>
 #include <optional>
 
+class QAbstractNativeEventFilter;
 class QFileDialog;
 class QLocalServer;
 class QLocalSocket;
@@ -57,6 +58,9 @@ public:
     qint64 helperPid() const;
     // Helpers started by any host that have not yet ended.
     static int liveHelpers();
+    // Calls `then` once no helper whose host has gone holds the profile at `storagePath`
+    // any more (at once when none does), unless `context` has gone by then.
+    static void whenProfileFree(const QString &storagePath, QObject *context, std::function<void()> then);
     // For the end of the program: gives helpers whose hosts have gone up to `graceMs`
     // to write their profiles out and end, ends those that did not, and frees them.
     static void endHelpers(int graceMs = 3000);
@@ -72,6 +76,12 @@ private:
     bool embed(quint64 windowId);
     void fitEmbedded();
     void releaseEmbedded();
+    // Gives the page's window the X server's keyboard focus where it should have it.
+    void focusPage();
+    // Takes the X server's keyboard focus from the page's window or the container to
+    // the AI window itself.
+    void keepFocusOffThePage();
+    static quint32 inputFocus(xcb_connection_t *c);
     static xcb_connection_t *x11();
     bool eventFilter(QObject *watched, QEvent *event) override;
     void answerFiles(quint32 request, bool multiple);
@@ -86,6 +96,7 @@ private:
     std::unique_ptr<QWidget> m_view;
     QPointer<QWidget> m_container;
     quint32 m_embedded = 0; // the helper's window, while it is a child of m_container
+    std::unique_ptr<QAbstractNativeEventFilter> m_focusWatch;
     std::unique_ptr<QTemporaryDir> m_dir;
     QLocalServer *m_server = nullptr;
     QLocalSocket *m_socket = nullptr;

@@ -32,6 +32,15 @@ QByteArrayView view(const leveldb::Slice &s)
     return QByteArrayView(s.data(), qsizetype(s.size()));
 }
 
+// Every record checked as it is read, none kept in the cache for later.
+leveldb::ReadOptions scanning()
+{
+    leveldb::ReadOptions read;
+    read.verify_checksums = true;
+    read.fill_cache = false;
+    return read;
+}
+
 } // namespace
 
 bool scanLevelDb(const QString &dir, const std::function<void(QByteArrayView key, QByteArrayView value)> &each)
@@ -39,10 +48,7 @@ bool scanLevelDb(const QString &dir, const std::function<void(QByteArrayView key
     const auto db = open(dir);
     if (!db)
         return false;
-    leveldb::ReadOptions read;
-    read.verify_checksums = true;
-    read.fill_cache = false;
-    const std::unique_ptr<leveldb::Iterator> it(db->NewIterator(read));
+    const std::unique_ptr<leveldb::Iterator> it(db->NewIterator(scanning()));
     for (it->SeekToFirst(); it->Valid(); it->Next())
         each(view(it->key()), view(it->value()));
     return it->status().ok();
@@ -53,12 +59,9 @@ bool pruneLevelDb(const QString &dir, const std::function<bool(QByteArrayView ke
     const auto db = open(dir);
     if (!db)
         return false;
-    leveldb::ReadOptions read;
-    read.verify_checksums = true;
-    read.fill_cache = false;
     leveldb::WriteBatch batch;
     {
-        const std::unique_ptr<leveldb::Iterator> it(db->NewIterator(read));
+        const std::unique_ptr<leveldb::Iterator> it(db->NewIterator(scanning()));
         for (it->SeekToFirst(); it->Valid(); it->Next())
             if (drop(view(it->key())))
                 batch.Delete(it->key());

@@ -91,9 +91,9 @@ class Survey {
 public:
     Survey(const QString &profile, const QStringList &kept) : m_profile(profile), m_kept(kept)
     {
-        indexedDb();
+        entriesBySite(QStringLiteral("IndexedDB"), &siteOfIndexedDbEntry);
         fileSystem();
-        databases();
+        entriesBySite(QStringLiteral("databases"), &siteOfName);
         localStorage();
         // Named by a hash: after every other store has named its sites.
         serviceWorker();
@@ -172,14 +172,15 @@ private:
         return true;
     }
 
-    void indexedDb()
+    // A store with an entry a site, named so that the name tells whose it is.
+    void entriesBySite(const QString &store, QString (*siteOf)(QByteArrayView name))
     {
-        if (notSplit(QStringLiteral("IndexedDB")))
+        if (notSplit(store))
             return;
-        for (const QString &name : entriesOf(path(QStringLiteral("IndexedDB")))) {
-            const QString entry = path(QStringLiteral("IndexedDB/") + name);
-            if (const QString site = siteOfIndexedDbEntry(QFile::encodeName(name)); !site.isEmpty())
-                add(site, QStringLiteral("IndexedDB"), diskUse(entry), entry);
+        for (const QString &name : entriesOf(path(store))) {
+            const QString entry = path(store + QLatin1Char('/') + name);
+            if (const QString site = siteOf(QFile::encodeName(name)); !site.isEmpty())
+                add(site, store, diskUse(entry), entry);
         }
     }
 
@@ -210,17 +211,6 @@ private:
                 add(site, store, diskUse(entry), entry);
             else
                 m_nobodys.push_back({QString(), diskUse(entry), {entry}, false});
-        }
-    }
-
-    void databases()
-    {
-        if (notSplit(QStringLiteral("databases")))
-            return;
-        for (const QString &name : entriesOf(path(QStringLiteral("databases")))) {
-            const QString entry = path(QStringLiteral("databases/") + name);
-            if (const QString site = siteOfName(QFile::encodeName(name)); !site.isEmpty())
-                add(site, QStringLiteral("databases"), diskUse(entry), entry);
         }
     }
 

@@ -1,6 +1,7 @@
 #include "QtAiWebHost.h"
 
 #include "FolderRemoval.h"
+#include "UserInputWatch.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -8,7 +9,6 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QKeyEvent>
 #include <QUuid>
 #include <QWebChannel>
 #include <QWebEngineCookieStore>
@@ -24,7 +24,6 @@
 #include <QWebEngineSettings>
 #include <QWebEngineView>
 
-#include <map>
 #include <utility>
 
 namespace platform::linuxbackend {
@@ -187,104 +186,6 @@ IAiWebHost::LoadStatus statusOf(QWebEngineLoadingInfo::LoadStatus s)
 }
 
 } // namespace
-
-// The user's own presses in the page: a mouse button or a key that the window system
-// delivered to the view or a widget inside it. A page's script can dispatch events of
-// its own inside the page, but none of them comes through the toolkit, so none is seen
-// here. Escape, a modifier alone and a held key are no act on the page, as in a
-// browser: a key counts as it goes down, and not again until it has come up.
-class UserInputWatch : public QObject {
-public:
-    UserInputWatch(QWidget *view, std::function<void()> acted) : m_view(view), m_acted(std::move(acted))
-    {
-        QCoreApplication::instance()->installEventFilter(this);
-    }
-    ~UserInputWatch() override { QCoreApplication::instance()->removeEventFilter(this); }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        switch (event->type()) {
-        case QEvent::FocusOut:
-        case QEvent::WindowDeactivate:
-        case QEvent::ApplicationDeactivate:
-        case QEvent::Leave:
-            // The keys go elsewhere now (with the pointer, while the window holding this
-            // one has the focus), and a key let go there never comes up here: the next
-            // press of it is the user's again.
-            m_down.clear();
-            break;
-        default:
-            break;
-        }
-        // Each event from the window system reaches its window first, then the widget.
-        if (!event->spontaneous() || !watched->isWidgetType())
-            return QObject::eventFilter(watched, event);
-        if (event->type() == QEvent::KeyRelease)
-            keyUp(static_cast<const QKeyEvent &>(*event));
-        if (isUserPress(event) && m_view) {
-            auto *widget = static_cast<QWidget *>(watched);
-            if (widget == m_view || m_view->isAncestorOf(widget))
-                m_acted();
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    bool isUserPress(const QEvent *event)
-    {
-        switch (event->type()) {
-        case QEvent::MouseButtonPress:
-        case QEvent::TouchBegin:
-        case QEvent::TabletPress:
-            return true;
-        case QEvent::KeyPress: {
-            const auto *key = static_cast<const QKeyEvent *>(event);
-            if (!keyDown(*key))
-                return false;
-            switch (key->key()) {
-            case Qt::Key_Escape:
-            case Qt::Key_Shift:
-            case Qt::Key_Control:
-            case Qt::Key_Meta:
-            case Qt::Key_Alt:
-            case Qt::Key_AltGr:
-            case Qt::Key_Super_L:
-            case Qt::Key_Super_R:
-                return false;
-            default:
-                return true;
-            }
-        }
-        default:
-            return false;
-        }
-    }
-
-    // Whether the key has just gone down. A held key repeats, and the X server sends
-    // each repeat as a release and a press of the same time, which the toolkit marks a
-    // repeat only when it sees both at once: a press is the user's only when the key
-    // was up, and a release followed by a press at its very time is a repeat's.
-    bool keyDown(const QKeyEvent &key)
-    {
-        const auto [at, fresh] = m_down.try_emplace(key.nativeScanCode(), std::nullopt);
-        const std::optional<quint64> upAt = std::exchange(at->second, std::nullopt);
-        return fresh || (upAt && *upAt != key.timestamp());
-    }
-    void keyUp(const QKeyEvent &key)
-    {
-        if (key.isAutoRepeat())
-            return;
-        if (const auto at = m_down.find(key.nativeScanCode()); at != m_down.end())
-            at->second = key.timestamp();
-    }
-
-    QPointer<QWidget> m_view;
-    std::function<void()> m_acted;
-    // The keys that went down by scan code, with the time each last came up (none: still
-    // down). A press the view leaves to its parents is seen again, and is down by then.
-    std::map<quint32, std::optional<quint64>> m_down;
-};
 
 QtAiWebHost::QtAiWebHost(const AiWebHostOptions &options)
     : m_options(options), m_linkMark(QUuid::createUuid().toString(QUuid::Id128))
