@@ -98,24 +98,36 @@ TEST_F(Day4NoTrayE2E, TheGuideOrTheMainWindowShowsAfterEachPullAndPlug)
     ASSERT_NO_FATAL_FAILURE(pull());
     EXPECT_TRUE(only(kGuide)) << "pulled again; " << diag();
 
-    // The user closes the guide (the message its frame's close button has the window
-    // manager send; asked of openbox, a request made as the guide was being mapped was at
-    // times never passed on); a receiver plugged in whose mouse never answers brings no
-    // device, and the guide back.
-    xcb_connection_t *c = xcb_connect(nullptr, nullptr);
+    // The user closes the guide: the message its frame's close button has the window
+    // manager send (asked of openbox, a request made as the guide was being mapped was at
+    // times never passed on). Under load the toolkit at times lets such a message sent
+    // just after the guide came up go (no close event reaches the window, which answers
+    // pings all the same): the hand clicks again, a second apart, until the guide goes.
+    // A receiver plugged in whose mouse never answers brings no device, and the guide back.
     const xcb_window_t guide = shown(kGuide).value(0).window;
-    x11desktop::sendMessage(c, guide, 0, guide, "WM_PROTOCOLS",
-                            {x11desktop::atom(c, "WM_DELETE_WINDOW"), XCB_CURRENT_TIME});
-    xcb_flush(c);
-    xcb_disconnect(c);
-    const auto windows = [] {
-        std::string all;
-        for (const x11desktop::TopLevel &w : shown({}))
-            all += QString(" %1 %2x%3").arg(w.window).arg(w.rect.width()).arg(w.rect.height()).toStdString();
-        return all;
+    QElapsedTimer sent;
+    int clicks = 0;
+    const auto close = [&] {
+        xcb_connection_t *c = xcb_connect(nullptr, nullptr);
+        x11desktop::sendMessage(c, guide, 0, guide, "WM_PROTOCOLS",
+                                {x11desktop::atom(c, "WM_DELETE_WINDOW"), XCB_CURRENT_TIME});
+        xcb_flush(c);
+        xcb_disconnect(c);
+        sent.start();
+        ++clicks;
     };
-    ASSERT_TRUE(QTest::qWaitFor([] { return shown(kGuide).isEmpty(); }, 10000))
-        << "the guide " << guide << " closed, still shown:" << windows() << "; " << diag();
+    close();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            if (shown(kGuide).isEmpty())
+                return true;
+            if (sent.elapsed() > 1000)
+                close();
+            return false;
+        },
+        15000))
+        << clicks << " clicks; " << diag();
+    RecordProperty("closeClicks", clicks);
     ASSERT_NO_FATAL_FAILURE(plug(false));
     EXPECT_TRUE(only(kGuide)) << "a plug that brings no device; " << diag();
 
