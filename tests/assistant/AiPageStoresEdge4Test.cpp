@@ -109,6 +109,14 @@ protected:
         tool->webWindow()->window()->close();
         ASSERT_TRUE(helpersGone());
     }
+    // The page's cookie, local storage item and IndexedDB record, read at the next open.
+    void expectTheLoginAtTheNextOpen()
+    {
+        showPage();
+        evaluate(kReadLogin);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !evaluate("window.login").toString().isEmpty(); }, 10000 * kSlower));
+        EXPECT_EQ(evaluate("window.login").toString().toStdString(), "login=1|me|token");
+    }
 
     static constexpr qint64 kBound = 3 << 20;
     QTemporaryDir root{QCoreApplication::applicationDirPath() + "/edge4-XXXXXX"};
@@ -141,10 +149,7 @@ TEST_F(Edge4PageStores, AnotherSitesBulkInAnyStoreGoesAtTheCloseAndThePagesLogin
         ASSERT_TRUE(QTest::qWaitFor([&] { return storesSize(profile()) > kBound; }, 30000 * kSlower));
         closeWindow();
         EXPECT_LE(storesSize(profile()), kBound);
-        showPage();
-        evaluate(kReadLogin);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !evaluate("window.login").toString().isEmpty(); }, 10000 * kSlower));
-        EXPECT_EQ(evaluate("window.login").toString().toStdString(), "login=1|me|token");
+        expectTheLoginAtTheNextOpen();
         closeWindow();
     }
 }
@@ -166,10 +171,7 @@ TEST_F(Edge4PageStores, AHundredSitesLocalStorageGoesAtTheCloseAndThePagesOwnSta
     ASSERT_TRUE(QTest::qWaitFor([&] { return storesSize(profile()) > 8 * kBound; }, 30000 * kSlower));
     closeWindow();
     EXPECT_LE(storesSize(profile()), kBound);
-    showPage();
-    evaluate(kReadLogin);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !evaluate("window.login").toString().isEmpty(); }, 10000 * kSlower));
-    EXPECT_EQ(evaluate("window.login").toString().toStdString(), "login=1|me|token");
+    expectTheLoginAtTheNextOpen();
 }
 
 } // namespace

@@ -163,6 +163,20 @@ TEST_F(FileDownloadTest, UnusableStartsStillCompleteOnce)
 // download fails once and leaves no file, without reading the reply its time-out closed.
 class EdgeFileDownload : public FileDownloadTest {
 protected:
+    // Downloads fw.bin from a server the test answers by hand, through `network`.
+    std::shared_ptr<Outcome> fetchFrom(const QTcpServer &server, QNetworkAccessManager &network)
+    {
+        auto outcome = std::make_shared<Outcome>();
+        QXFileDownload::start(
+            QUrl(QStringLiteral("http://127.0.0.1:%1/fw.bin").arg(server.serverPort())), dir.path(), {},
+            [outcome](const QXDownloadResult &r) {
+                ++outcome->calls;
+                outcome->result = r;
+            },
+            &network);
+        return outcome;
+    }
+
     ManualScheduler scheduler;
 };
 
@@ -202,14 +216,7 @@ TEST_F(Edge2FileDownload, ASteadySlowBodyIsNotCutOnlyAMinuteWithoutAByteIs)
     for (const bool stops : {false, true}) {
         SCOPED_TRACE(stops ? "stops" : "keeps coming");
         QNetworkAccessManager network; // its one reply tells how much has arrived
-        auto outcome = std::make_shared<Outcome>();
-        QXFileDownload::start(
-            QUrl(QStringLiteral("http://127.0.0.1:%1/fw.bin").arg(trickle.serverPort())), dir.path(), {},
-            [outcome](const QXDownloadResult &r) {
-                ++outcome->calls;
-                outcome->result = r;
-            },
-            &network);
+        const auto outcome = fetchFrom(trickle, network);
         ASSERT_TRUE(QTest::qWaitFor([&] { return peer && peer->bytesAvailable() > 0; }, 5000));
         auto *reply = network.findChild<QNetworkReply *>();
         ASSERT_NE(reply, nullptr);
@@ -251,14 +258,7 @@ TEST_F(Edge4FileDownload, HeadersAloneStartTheMinuteAgain)
     QPointer<QTcpSocket> peer;
     QObject::connect(&late, &QTcpServer::newConnection, [&] { peer = late.nextPendingConnection(); });
     QNetworkAccessManager network;
-    auto outcome = std::make_shared<Outcome>();
-    QXFileDownload::start(
-        QUrl(QStringLiteral("http://127.0.0.1:%1/fw.bin").arg(late.serverPort())), dir.path(), {},
-        [outcome](const QXDownloadResult &r) {
-            ++outcome->calls;
-            outcome->result = r;
-        },
-        &network);
+    const auto outcome = fetchFrom(late, network);
     ASSERT_TRUE(QTest::qWaitFor([&] { return peer && peer->bytesAvailable() > 0; }, 5000));
     auto *reply = network.findChild<QNetworkReply *>();
     ASSERT_NE(reply, nullptr);
