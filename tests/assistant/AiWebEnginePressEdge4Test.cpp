@@ -192,6 +192,12 @@ TEST_F(Edge4WebEngineFocus, AfterAClickInThePageItsFieldTakesTheKeysWhereverTheP
     x.moveTo(title);
     x.button(1, true);
     x.button(1, false);
+    // As after Alt+Tab: the window manager has taken the click in before anything is typed.
+    {
+        xcb_connection_t *c = xcb_connect(nullptr, nullptr);
+        EXPECT_TRUE(x11desktop::settle(c));
+        xcb_disconnect(c);
+    }
     ASSERT_TRUE(typeReaches(outside, "five")) << "after a click on the title bar";
 }
 
